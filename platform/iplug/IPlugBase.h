@@ -1,0 +1,83 @@
+// Plug-in base: the parameter list, the channel layout, the plug-in mutex and the
+// editor. Parameter and state calls run under the plug-in mutex (re-entrant); the
+// audio block holds it for its whole length.
+#pragma once
+
+#include "IParam.h"
+#include "WDL_Mutex.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class IGraphics;
+
+enum EAPI
+{
+  kAPIVST2 = 0,
+  kAPIVST3 = 1,
+  kAPIAU = 2,
+  kAPIRTAS = 3,
+};
+
+struct IPlugInstanceInfo
+{
+};
+
+class IPlugBase
+{
+public:
+  IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName, const char* productName,
+            const char* mfrName, int vendorVersion, int uniqueID, int mfrID, int latency, bool plugDoesMidi,
+            bool plugDoesChunks, bool plugIsInst, EAPI plugAPI);
+  virtual ~IPlugBase();
+  IPlugBase(const IPlugBase&) = delete;
+  IPlugBase& operator=(const IPlugBase&) = delete;
+
+  // Called when the host initialises the effect; the default only takes the mutex.
+  virtual void Reset();
+  // Called after a parameter's plain value changed; the default only takes the mutex.
+  virtual void OnParamChange(int paramIdx);
+  // One block of audio, under the plug-in mutex; the default passes input to output.
+  virtual void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames);
+
+  int NParams() const { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int idx) { return mParams[idx].get(); }
+  const IParam* GetParam(int idx) const { return mParams[idx].get(); }
+
+  IGraphics* GetGUI() const { return mGraphics; }
+  // Gives every bound control its parameter's value, then keeps the editor (owned).
+  // A null editor is ignored.
+  void AttachGraphics(IGraphics* pGraphics);
+
+  int NInChannels() const { return mNInChannels; }
+  int NOutChannels() const { return mNOutChannels; }
+  int GetUniqueID() const { return mUniqueID; }
+  int GetMfrID() const { return mMfrID; }
+  int GetLatency() const { return mLatency; }
+  EAPI GetAPI() const { return mAPI; }
+  const char* GetEffectName() const { return mEffectName.c_str(); }
+
+  WDL_Mutex mMutex; // the plug-in mutex
+
+protected:
+  std::vector<std::unique_ptr<IParam>> mParams;
+  IGraphics* mGraphics = nullptr; // owned once attached
+
+private:
+  int mNInChannels = 0, mNOutChannels = 0;
+  std::string mEffectName, mProductName, mMfrName;
+  int mVendorVersion, mUniqueID, mMfrID, mLatency;
+  bool mDoesMidi, mDoesChunks, mIsInst;
+  EAPI mAPI;
+};
+
+// Holds the plug-in mutex for a scope, released also when an exception leaves it.
+class IMutexLock
+{
+public:
+  explicit IMutexLock(IPlugBase* pPlug) : mLock(&pPlug->mMutex) {}
+
+private:
+  WDL_MutexLock mLock;
+};

@@ -1,0 +1,67 @@
+#include "CEffectGroup.h"
+
+#include "NamesText.h"
+#include "RTASError.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+void CEffectGroup::DefineManufacturerNamesAndID(const char* namesText, uint32_t makerID)
+{
+  if (!namesText)
+  {
+    throw RTASError(kRTASBadArgument);
+  }
+  mMakerNames = namesText;
+  mMakerID = makerID;
+}
+
+void CEffectGroup::DefinePlugInNamesAndVersion(const char* namesText, uint32_t version)
+{
+  if (!namesText)
+  {
+    throw RTASError(kRTASBadArgument);
+  }
+  mPlugInNames = namesText;
+  mVersion = version;
+}
+
+void CEffectGroup::AddGestalt(int32_t selector)
+{
+  mGestalts.push_back(selector);
+}
+
+void CEffectGroup::AddEffectType(CEffectType* type)
+{
+  std::unique_ptr<CEffectType> owned(type);
+  if (!owned)
+  {
+    throw RTASError(kRTASBadArgument);
+  }
+  if (!IsTypeListOpen())
+  {
+    throw RTASError(kRTASWrongState);
+  }
+  owned->InitializeType(*this, GetNumProcessTypes());
+  AddProcessType(std::move(owned));
+}
+
+std::string CEffectGroup::GetMakerName(std::size_t maxChars) const
+{
+  return NameThatFits(mMakerNames, maxChars);
+}
+
+std::string CEffectGroup::GetPlugInName(std::size_t maxChars) const
+{
+  return NameThatFits(mPlugInNames, maxChars);
+}
+
+int32_t CEffectGroup::GetGestalt(int32_t selector, const CEffectType* type) const
+{
+  if (std::find(mGestalts.begin(), mGestalts.end(), selector) != mGestalts.end())
+  {
+    return 1;
+  }
+  return type ? type->GetGestaltAnswer(selector) : 0;
+}

@@ -1,0 +1,58 @@
+// The process group of an effect bundle: maker and plug-in names, maker ID, version,
+// the group's gestalt selectors and its effect types.
+//
+// Threads: configured on the loading thread (construction, then Initialize, which runs
+// CreateEffectTypes), fixed afterwards; queries run inside the group-wide critical
+// section.
+//
+// The framework derives its group from this class: its constructor configures the
+// names, IDs, version and group gestalts; it overrides CreateEffectTypes to register
+// the types with AddEffectType; and its Initialize override runs this Initialize, then
+// registers its editor view factory.
+#pragma once
+
+#include "CDSPProcessGroup.h"
+#include "CEffectType.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CEffectGroup : public CDSPProcessGroup
+{
+public:
+  // An empty group: empty names, maker ID 0, version 0, no gestalts, no effect types.
+  CEffectGroup() = default;
+
+  // Keep copies of the texts. Null fails with kRTASBadArgument.
+  void DefineManufacturerNamesAndID(const char* namesText, uint32_t makerID);
+  void DefinePlugInNamesAndVersion(const char* namesText, uint32_t version);
+  // The group answers 1 for the selector, whichever effect type a query names.
+  void AddGestalt(int32_t selector);
+
+  // Takes ownership of the type in every case, initialises it and appends it. Allowed
+  // only while CreateEffectTypes runs; otherwise fails with kRTASWrongState and the
+  // type is deleted. Null fails with kRTASBadArgument.
+  void AddEffectType(CEffectType* type);
+
+  uint32_t GetMakerID() const { return mMakerID; }
+  uint32_t GetVersion() const { return mVersion; }
+  std::string GetMakerName(std::size_t maxChars) const;
+  std::string GetPlugInName(std::size_t maxChars) const;
+  int32_t GetNumEffectTypes() const { return GetNumProcessTypes(); }
+  CEffectType* GetEffectType(int32_t index) const { return GetProcessType(index); }
+  // The group's selectors first (1), then the type's answer; 0 without a type.
+  int32_t GetGestalt(int32_t selector, const CEffectType* type) const;
+
+protected:
+  // Registers the bundle's effect types; runs once, in the middle of Initialize.
+  virtual void CreateEffectTypes() = 0;
+  void CreateProcessTypeObjects() override { CreateEffectTypes(); }
+
+private:
+  std::string mMakerNames;        // names text
+  uint32_t mMakerID = 0;          // four-character code
+  std::string mPlugInNames;       // names text
+  uint32_t mVersion = 0;
+  std::vector<int32_t> mGestalts; // selectors answered 1 for every type
+};

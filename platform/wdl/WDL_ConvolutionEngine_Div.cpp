@@ -1,0 +1,106 @@
+#include "WDL_ConvolutionEngine_Div.h"
+
+#include "SampleQueue.h"
+#include "WDL_ImpulseBuffer.h"
+#include "ZeroLatencyConvolver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// Output room reserved up front, so that blocks up to this size never allocate.
+constexpr int kReservedFrames = 4096;
+// Stands in for a missing input channel.
+constexpr int kSilenceFrames = 256;
+const float kSilence[kSilenceFrames] = {};
+} // namespace
+
+struct WDL_ConvolutionEngine_Div::Impl
+{
+  std::unique_ptr<ZeroLatencyConvolver> convolver; // null: no response, the output is silence
+  SampleQueue output;                              // ready samples of channel 0
+  float* outputList[1] = {nullptr};                // what Get hands out
+};
+
+WDL_ConvolutionEngine_Div::WDL_ConvolutionEngine_Div() : mImpl(new Impl)
+{
+  try
+  {
+    mImpl->output.Reserve(kReservedFrames);
+  }
+  catch (...)
+  {
+    delete mImpl;
+    throw;
+  }
+}
+
+WDL_ConvolutionEngine_Div::~WDL_ConvolutionEngine_Div() { delete mImpl; }
+
+int WDL_ConvolutionEngine_Div::SetImpulse(WDL_ImpulseBuffer* impulse, int /*maxfft_size*/, int /*known_blocksize*/,
+                                          int max_imp_size, int impulse_offset, int /*latency_allowed*/)
+{
+  // Drop the old response first: if the rebuild runs out of memory, the engine is
+  // left silent rather than half built.
+  mImpl->convolver.reset();
+  mImpl->output.Clear();
+  mImpl->output.Reserve(kReservedFrames);
+
+  const float* taps = nullptr;
+  int count = 0;
+  if (impulse && impulse->GetNumChannels() > 0)
+  {
+    const int length = impulse->GetLength();
+    const int offset = std::max(0, impulse_offset);
+    if (offset < length)
+    {
+      taps = impulse->GetSamples(0) + offset;
+      count = length - offset;
+      if (max_imp_size > 0) count = std::min(count, max_imp_size);
+    }
+  }
+  // Trailing zeros add nothing but work; an all-zero response is no response.
+  while (count > 0 && taps[count - 1] == 0.0f) --count;
+
+  if (count > 0) mImpl->convolver = std::make_unique<ZeroLatencyConvolver>(taps, count);
+  return 0;
+}
+
+void WDL_ConvolutionEngine_Div::Add(float** bufs, int len, int nch)
+{
+  if (len <= 0) return;
+  float* out = mImpl->output.PrepareWrite(len);
+  const float* in = (bufs && nch > 0) ? bufs[0] : nullptr;
+  if (!mImpl->convolver)
+  {
+    std::memset(out, 0, sizeof(float) * len);
+  }
+  else if (in)
+  {
+    mImpl->convolver->Process(in, out, len);
+  }
+  else
+  {
+    for (int done = 0; done < len; done += kSilenceFrames)
+      mImpl->convolver->Process(kSilence, out + done, std::min(kSilenceFrames, len - done));
+  }
+  mImpl->output.Commit(len);
+}
+
+int WDL_ConvolutionEngine_Div::Avail(int wantSamples)
+{
+  return std::max(0, std::min(wantSamples, mImpl->output.Size()));
+}
+
+float** WDL_ConvolutionEngine_Div::Get()
+{
+  mImpl->outputList[0] = mImpl->output.Data();
+  return mImpl->outputList;
+}
+
+void WDL_ConvolutionEngine_Div::Advance(int len)
+{
+  mImpl->output.Consume(std::max(0, std::min(len, mImpl->output.Size())));
+}

@@ -1,0 +1,47 @@
+// Zero-latency partitioned convolution of one channel with an impulse response.
+// A thin front over ZeroLatencyConvolver (the arithmetic) and SampleQueue (the
+// ready output).
+//
+// Threading: not thread-safe; the owner serialises all calls. The constructor and
+// SetImpulse allocate and plan FFTs (never call them on a path that must not
+// allocate); engines on different threads may load at the same time. Add/Avail/Get/
+// Advance never lock and never allocate as long as the ready output, queued plus
+// added, fits the room reserved at construction (4096 frames). No block size is
+// declared, so a larger block grows that room once, inside Add, and later blocks of
+// that size no longer allocate.
+#pragma once
+
+class WDL_ImpulseBuffer;
+
+class WDL_ConvolutionEngine_Div
+{
+public:
+  WDL_ConvolutionEngine_Div();
+  ~WDL_ConvolutionEngine_Div();
+  WDL_ConvolutionEngine_Div(const WDL_ConvolutionEngine_Div&) = delete;
+  WDL_ConvolutionEngine_Div& operator=(const WDL_ConvolutionEngine_Div&) = delete;
+
+  // Discards everything held (response, queued input and output) and rebuilds from
+  // channel 0 of `impulse`, starting at `impulse_offset` and at most `max_imp_size`
+  // samples (0: all). The FFT sizes are the engine's choice; `maxfft_size` and
+  // `known_blocksize` are hints only and 0 means none. Only zero latency is
+  // offered, whatever `latency_allowed` asks. Returns the latency: 0.
+  // Throws std::bad_alloc when memory runs out; the engine then holds no response
+  // (it outputs silence) and stays usable.
+  int SetImpulse(WDL_ImpulseBuffer* impulse, int maxfft_size = 0, int known_blocksize = 0,
+                 int max_imp_size = 0, int impulse_offset = 0, int latency_allowed = 0);
+
+  // Takes a copy of `len` samples of channel 0 (bufs[0]); further channels are
+  // ignored. The `len` output samples are ready at once.
+  void Add(float** bufs, int len, int nch);
+  // How many output samples are ready, never more than `wantSamples`.
+  int Avail(int wantSamples);
+  // The output channel list; entry 0 points at the ready samples, oldest first.
+  float** Get();
+  // Consumes `len` ready samples.
+  void Advance(int len);
+
+private:
+  struct Impl;
+  Impl* mImpl;
+};
