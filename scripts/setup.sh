@@ -15,7 +15,7 @@ packages=(
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only the offline design tools in tools/ need these.
-  packages+=(python3 python3-numpy python3-scipy)
+  packages+=(python3 python3-numpy python3-scipy python3-pil)
 fi
 
 missing=()

@@ -2,10 +2,11 @@
 
 #include "IGraphics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int /*nPresets*/, const char* effectName,
+IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
                      const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
                      int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, EAPI plugAPI)
   : mEffectName(effectName ? effectName : ""), mProductName(productName ? productName : ""),
@@ -16,17 +17,45 @@ IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int /*nPresets*/, co
   for (int i = 0; i < nParams; ++i) mParams.push_back(std::make_unique<IParam>());
 
   // "in-out" pairs separated by blanks; the widest pair sets the channel counts.
+  int nInputs = 0, nOutputs = 0;
   for (const char* p = channelIOStr; p;)
   {
     int nIn = 0, nOut = 0;
     if (std::sscanf(p, "%d-%d", &nIn, &nOut) == 2)
     {
-      if (nIn > mNInChannels) mNInChannels = nIn;
-      if (nOut > mNOutChannels) mNOutChannels = nOut;
+      nInputs = std::max(nInputs, nIn);
+      nOutputs = std::max(nOutputs, nOut);
     }
     p = std::strstr(p, " ");
     if (p) ++p;
   }
+  mInChannels.resize(nInputs);
+  mOutChannels.resize(nOutputs);
+  mPresets.resize(nPresets > 0 ? nPresets : 0);
+}
+
+void IPlugBase::SetInputChannelConnections(int nIn)
+{
+  for (int i = 0; i < NInChannels(); ++i) mInChannels[i].mConnected = i < nIn;
+}
+
+void IPlugBase::SetOutputChannelConnections(int nOut)
+{
+  for (int i = 0; i < NOutChannels(); ++i) mOutChannels[i].mConnected = i < nOut;
+}
+
+void IPlugBase::SetBlockSize(int blockSize)
+{
+  if (blockSize < 0) blockSize = 0;
+  for (IChannel& c : mInChannels) c.mScratch.assign(blockSize, 0.0);
+  for (IChannel& c : mOutChannels) c.mScratch.assign(blockSize, 0.0);
+  mBlockSize = blockSize;
+}
+
+void IPlugBase::PruneUninitializedPresets()
+{
+  mPresets.erase(std::remove_if(mPresets.begin(), mPresets.end(), [](const IPreset& p) { return !p.mInitialized; }),
+                 mPresets.end());
 }
 
 IPlugBase::~IPlugBase()
@@ -42,6 +71,12 @@ void IPlugBase::AttachGraphics(IGraphics* pGraphics)
   mGraphics = pGraphics;
 }
 
+void IPlugBase::ApplyAllParameters()
+{
+  IMutexLock lock(this);
+  for (int i = 0; i < NParams(); ++i) OnParamChange(i);
+}
+
 void IPlugBase::Reset()
 {
   IMutexLock lock(this);
@@ -54,6 +89,6 @@ void IPlugBase::OnParamChange(int /*paramIdx*/)
 
 void IPlugBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
-  if (mNInChannels < 1 || mNOutChannels < 1) return;
+  if (NInChannels() < 1 || NOutChannels() < 1) return;
   for (int i = 0; i < nFrames; ++i) outputs[0][i] = inputs[0][i];
 }

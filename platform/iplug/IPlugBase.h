@@ -12,6 +12,20 @@
 
 class IGraphics;
 
+// A preset slot; none is ever filled by this plug-in, so every slot stays "empty".
+struct IPreset
+{
+  bool mInitialized = false;
+  char mName[kParamTextLength] = "empty";
+};
+
+// One audio channel of the plug-in: connected or not, and its double scratch buffer.
+struct IChannel
+{
+  bool mConnected = false;
+  std::vector<double> mScratch; // the block as the chain sees it, in doubles
+};
+
 enum EAPI
 {
   kAPIVST2 = 0,
@@ -46,12 +60,33 @@ public:
   const IParam* GetParam(int idx) const { return mParams[idx].get(); }
 
   IGraphics* GetGUI() const { return mGraphics; }
+  // Runs OnParamChange for every parameter in index order, under the plug-in mutex.
+  void ApplyAllParameters();
+
   // Gives every bound control its parameter's value, then keeps the editor (owned).
   // A null editor is ignored.
   void AttachGraphics(IGraphics* pGraphics);
 
-  int NInChannels() const { return mNInChannels; }
-  int NOutChannels() const { return mNOutChannels; }
+  int NInChannels() const { return static_cast<int>(mInChannels.size()); }
+  int NOutChannels() const { return static_cast<int>(mOutChannels.size()); }
+  bool IsInChannelConnected(int idx) const { return mInChannels[idx].mConnected; }
+  bool IsOutChannelConnected(int idx) const { return mOutChannels[idx].mConnected; }
+  // Connects the first nIn inputs and nOut outputs and disconnects the rest.
+  void SetInputChannelConnections(int nIn);
+  void SetOutputChannelConnections(int nOut);
+
+  // Sizes every channel's scratch buffer for blocks of up to blockSize frames.
+  void SetBlockSize(int blockSize);
+  int GetBlockSize() const { return mBlockSize; }
+  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+  double GetSampleRate() const { return mSampleRate; }
+
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  const IPreset& GetPreset(int idx) const { return mPresets[idx]; }
+  // Removes every preset slot that was never filled.
+  void PruneUninitializedPresets();
+  // The framework tells the plug-in which host it runs in; nothing to do by default.
+  virtual void OnHostIdentified() {}
   int GetUniqueID() const { return mUniqueID; }
   int GetMfrID() const { return mMfrID; }
   int GetLatency() const { return mLatency; }
@@ -64,8 +99,12 @@ protected:
   std::vector<std::unique_ptr<IParam>> mParams;
   IGraphics* mGraphics = nullptr; // owned once attached
 
+  std::vector<IChannel> mInChannels, mOutChannels;
+  std::vector<IPreset> mPresets;
+  int mBlockSize = 0;
+  double mSampleRate = 44100.0;
+
 private:
-  int mNInChannels = 0, mNOutChannels = 0;
   std::string mEffectName, mProductName, mMfrName;
   int mVendorVersion, mUniqueID, mMfrID, mLatency;
   bool mDoesMidi, mDoesChunks, mIsInst;

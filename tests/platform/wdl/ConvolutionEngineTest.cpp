@@ -1,7 +1,7 @@
 #include "WDL_ConvolutionEngine_Div.h"
 #include "WDL_ImpulseBuffer.h"
 #include "ZeroLatencyConvolver.h"
-#include "platform/wdl/AllocationProbe.h"
+#include "support/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "WDL_ImpulseBuffer.h"
-#include "platform/wdl/AllocationProbe.h"
+#include "support/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,22 @@ namespace
 thread_local bool tArmed = false;
 thread_local long tCount = 0;
 thread_local long tFailAt = 0;
+thread_local AllocationProbe::Hook tHook = nullptr;
+thread_local void* tHookContext = nullptr;
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
-  if (tArmed && ++tCount == tFailAt) throw std::bad_alloc();
+  if (tArmed)
+  {
+    ++tCount;
+    if (tHook)
+    {
+      tArmed = false; // the hook may allocate
+      tHook(tCount, tHookContext);
+      tArmed = true;
+    }
+    if (tCount == tFailAt) throw std::bad_alloc();
+  }
   if (size == 0) size = 1;
   void* p = nullptr;
   if (alignment <= alignof(std::max_align_t))
@@ -32,7 +44,17 @@ AllocationProbe::AllocationProbe(long failAt)
   tArmed = true;
 }
 
-AllocationProbe::~AllocationProbe() { tArmed = false; }
+AllocationProbe::~AllocationProbe()
+{
+  tArmed = false;
+  tHook = nullptr;
+}
+
+void AllocationProbe::SetHook(Hook hook, void* context)
+{
+  tHook = hook;
+  tHookContext = context;
+}
 
 long AllocationProbe::Count() const { return tCount; }
 

@@ -13,4 +13,9 @@ public:
 
   // Allocations seen since arming, the failed one included.
   long Count() const;
+
+  // Called on this thread for every counted allocation, with its number, before it
+  // is made (or fails). Lets a test pause a thread in the middle of some work.
+  using Hook = void (*)(long count, void* context);
+  void SetHook(Hook hook, void* context);
 };

@@ -1,0 +1,73 @@
+#include "Bundle.h"
+#include "Commands.h"
+
+#include <cstdio>
+
+namespace
+{
+std::string Name(RTASResult (*get)(int32_t, char*), int32_t maxChars)
+{
+  std::string buf(static_cast<size_t>(maxChars) + 1, '\0');
+  const RTASResult n = get(maxChars, buf.data());
+  return n < 0 ? "(" + ResultText(n) + ")" : buf.substr(0, static_cast<size_t>(n));
+}
+
+std::string TypeName(const RTASHostInterface& api, int32_t type, int32_t maxChars)
+{
+  std::string buf(static_cast<size_t>(maxChars) + 1, '\0');
+  const RTASResult n = api.GetEffectTypeName(type, maxChars, buf.data());
+  return n < 0 ? "(" + ResultText(n) + ")" : buf.substr(0, static_cast<size_t>(n));
+}
+
+std::string Gestalts(const RTASHostInterface& api, int32_t type)
+{
+  std::string s;
+  for (int32_t selector = 0; selector < 64; ++selector)
+  {
+    int32_t answer = 0;
+    if (api.GetGestalt(type, selector, &answer) >= 0 && answer == 1) s += " " + std::to_string(selector);
+  }
+  return s.empty() ? " none" : s;
+}
+} // namespace
+
+int RunInfo(Bundle& bundle, const std::vector<std::string>& /*args*/)
+{
+  const RTASHostInterface& api = bundle.Api();
+  uint32_t makerID = 0, version = 0;
+  api.GetMakerID(&makerID);
+  api.GetVersion(&version);
+  std::printf("bundle        %s\n", bundle.Path().c_str());
+  std::printf("maker         %s ('%s'), short: %s\n", Name(api.GetMakerName, 31).c_str(), FourCharText(makerID).c_str(),
+              Name(api.GetMakerName, 4).c_str());
+  std::printf("plug-in       %s, version %u, short: %s\n", Name(api.GetPlugInName, 31).c_str(), version,
+              Name(api.GetPlugInName, 4).c_str());
+  std::printf("group gestalts (answered 1 for every type):%s\n", Gestalts(api, RTAS_NO_EFFECT_TYPE).c_str());
+
+  int32_t nTypes = 0;
+  api.GetNumEffectTypes(&nTypes);
+  std::printf("effect types  %d\n", nTypes);
+  int failures = 0;
+  for (int32_t t = 0; t < nTypes; ++t)
+  {
+    RTASEffectTypeInfo info{};
+    api.GetEffectTypeInfo(t, &info);
+    std::printf("type %d        '%s' of plug-in '%s' by '%s': %s\n", t, FourCharText(info.typeID).c_str(),
+                FourCharText(info.plugInID).c_str(), FourCharText(info.makerID).c_str(), TypeName(api, t, 31).c_str());
+    std::printf("  category %u, sample rates 0x%x, stem formats %d/%d/%d, audio in %d, out %d\n", info.categoryCode,
+                static_cast<unsigned>(info.sampleRateFlags), info.stemFormats[0], info.stemFormats[1],
+                info.stemFormats[2], info.numAudioInputs, info.numAudioOutputs);
+    std::printf("  gestalts:%s\n", Gestalts(api, t).c_str());
+
+    const RTASResult process = api.CreateProcess(t);
+    RTASResult init = process;
+    if (process >= 0)
+    {
+      init = api.InitializeProcess(process);
+      api.FreeProcess(process);
+    }
+    std::printf("  instantiates: %s\n", init >= 0 ? "yes" : ResultText(init).c_str());
+    if (init < 0) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
