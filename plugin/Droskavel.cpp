@@ -1,9 +1,13 @@
 #include "Droskavel.h"
 
 #include "DroskavelConfig.h"
+#include "IControls.h"
+#include "IGraphicsMac.h"
+#include "TextControls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 const float (&Droskavel::pre_1)[kImpulseLength] = kPre1Response;
 const float (&Droskavel::pre_2)[kImpulseLength] = kPre2Response;
@@ -73,19 +77,41 @@ Droskavel::Droskavel(IPlugInstanceInfo instanceInfo)
   : IPlugRTAS(instanceInfo, kNumParams, PLUG_CHANNEL_IO, 1, PLUG_NAME, "", PLUG_MFR, PLUG_VER,
               static_cast<int>(PLUG_UNIQUE_ID), static_cast<int>(PLUG_MFR_ID), PLUG_LATENCY, false, false, false, 0)
 {
-  // Parameters (the editor's controls are created between them).
-  InitParameters();
-
+  // Held here until attached, so that a failure on the way frees it.
+  std::unique_ptr<IGraphics> pGraphics = BuildEditorAndParameters();
   SetCoefficients(mDepthFilter, kDepthLowpass);
+  AttachGraphics(pGraphics.get());
+  pGraphics.release();
 }
 
 Droskavel::~Droskavel() = default;
 
-void Droskavel::InitParameters()
+std::unique_ptr<IGraphics> Droskavel::BuildEditorAndParameters()
 {
+  auto pGraphics = std::make_unique<IGraphicsMac>(this, kEditorWidth, kEditorHeight, 0);
+  IGraphics* g = pGraphics.get();
+  g->SetBundleID(BUNDLE_ID);
+  g->AttachBackground(BG_ID, BG_FN);
+
+  IBitmap knob = g->LoadIBitmap(KNOB_ID, KNOB_FN, kKnobFrames);
+  IBitmap bknob = g->LoadIBitmap(BKNOB_ID, BKNOB_FN, kSmallKnobFrames);
+  IBitmap amps = g->LoadIBitmap(AMPS_ID, AMPS_FN, kAmpFrames);
+  IBitmap miniknob = g->LoadIBitmap(MINIKNOB_ID, MINIKNOB_FN, kSmallKnobFrames);
+  IBitmap vuknob = g->LoadIBitmap(VUKNOB_ID, VUKNOB_FN, kMeterFrames);
+
+  const IText text(18, COLOR_WHITE, "Verdana", IText::kStyleNormal, IText::kAlignCenter, 0,
+                   IText::kQualityAntiAliased);
+  g->AttachControl(new IKnobMultiControlText(this, IRECT(0, 0, kEditorWidth, kEditorHeight), kPreamp, &amps, &text,
+                                             IRECT(29, 554, 109, 570), 5, 51));
+  g->AttachControl(new ICabControl(this, IRECT(382, 554, 477, 570), kCabinet, &text));
+
   GetParam(kGain)->InitDouble("Gain", 28.22, 1.8, 100.0, 0.01, "%");
   GetParam(kGain)->SetShape(2.0);
+  g->AttachControl(new IKnobMultiControl(this, 106, 110, kGain, &knob));
+
   GetParam(kThreshold)->InitDouble("Threshold", -90.0, -90.0, -10.0, 0.01, "%");
+  g->AttachControl(new IKnobMultiControl(this, 504, 13, kThreshold, &bknob));
+
   IParam* preamp = GetParam(kPreamp);
   preamp->InitEnum("Preamp", 0, 2);
   preamp->SetDisplayText(0, "Vorgal");
@@ -95,19 +121,38 @@ void Droskavel::InitParameters()
   cabinet->SetDisplayText(0, "Vorgal Cab");
   cabinet->SetDisplayText(1, "Tessik Cab");
   cabinet->SetDisplayText(2, "Omblin Cab");
+
   GetParam(kBass)->InitDouble("Bass", 36.0, 0.0, 100.0, 0.01, "%");
+  g->AttachControl(new IKnobMultiControl(this, 166, 110, kBass, &knob));
   GetParam(kMid)->InitDouble("Mid", 52.0, 0.0, 100.0, 0.01, "%");
+  g->AttachControl(new IKnobMultiControl(this, 222, 110, kMid, &knob));
   GetParam(kTreb)->InitDouble("Treb", 66.6, 0.0, 100.0, 0.01, "%");
+  g->AttachControl(new IKnobMultiControl(this, 277, 110, kTreb, &knob));
   GetParam(kCrush)->InitDouble("Crush", 52.0, 0.0, 100.0, 0.01, "%");
+  g->AttachControl(new IKnobMultiControl(this, 395, 110, kCrush, &knob));
   GetParam(kDepth)->InitDouble("Depth", 31.0, 0.0, 100.0, 0.01, "%");
+  g->AttachControl(new IKnobMultiControl(this, 339, 110, kDepth, &knob));
+
   GetParam(kMaster)->InitDouble("Master", 25.0, 0.0, 100.0, 0.01, "%");
   GetParam(kMaster)->SetShape(2.0);
+  mOutputMeterIdx = g->AttachControl(new IBitmapControl(this, 164, 13, &vuknob));
+  g->AttachControl(new IKnobMultiControl(this, 164, 13, kMaster, &miniknob));
+
   GetParam(kInput)->InitDouble("Input", 25.0, 0.0, 100.0, 0.01, "%");
   GetParam(kInput)->SetShape(2.0);
+  mInputMeterIdx = g->AttachControl(new IBitmapControl(this, 66, 13, &vuknob));
+  g->AttachControl(new IKnobMultiControl(this, 66, 13, kInput, &miniknob));
+
   GetParam(kHighpass)->InitDouble("Highpass", 20.0, 20.0, 400.0, 0.01, "%");
   GetParam(kHighpass)->SetShape(2.0);
+  g->AttachControl(new IKnobMultiControl(this, 359, 13, kHighpass, &bknob));
   GetParam(kLowpass)->InitDouble("Lowpass", 21500.0, 3000.0, 21900.0, 0.01, "%");
   GetParam(kLowpass)->SetShape(2.0);
+  g->AttachControl(new IKnobMultiControl(this, 414, 13, kLowpass, &bknob));
+
+  IBitmap pedal = g->LoadIBitmap(PEDAL_ID, PEDAL_FN, 1);
+  g->AttachControl(new IBitmapOverlayControl(this, 164, 81, &pedal, IRECT(205, 7, 318, 45)));
+  return pGraphics;
 }
 
 void Droskavel::Reset()

@@ -11,6 +11,10 @@
 #include "WDL_ConvolutionEngine_Div.h"
 #include "WDL_ImpulseBuffer.h"
 
+#include <memory>
+
+class IGraphics;
+
 enum EParams
 {
   kGain = 0,
@@ -52,7 +56,8 @@ public:
 private:
   friend struct DroskavelProbe; // tests look at the processing state
 
-  void InitParameters();
+  // The editor with its controls, interleaved with the parameters' initialisation.
+  std::unique_ptr<IGraphics> BuildEditorAndParameters();
   void RunConvolution(WDL_ConvolutionEngine_Div& engine, double* buffer, int nFrames);
 
   // Values that OnParamChange gives each of these, until it first runs for their parameter.
@@ -65,7 +70,7 @@ private:
   double mDepth = 0.0;          // depth amount, 0..1
   double mInputGain = 1.0;      // factor after the gate, 0..2
   double mGateThreshold = 0.0;  // linear gate threshold
-  double mInputMeterIdx = -1.0; // editor index of the input meter (set when attached)
+  double mInputMeterIdx = -1.0; // editor index of the input meter, set when it is attached
   double mOutputMeterIdx = -1.0;
   double mInputMeterLevel = 0.0;  // smoothed peak magnitude at the input
   double mOutputMeterLevel = 0.0; // and at the output

@@ -3,6 +3,7 @@
 #include "IGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -68,7 +69,67 @@ void IPlugBase::AttachGraphics(IGraphics* pGraphics)
   if (!pGraphics) return;
   IMutexLock lock(this);
   for (int i = 0; i < NParams(); ++i) pGraphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
+  pGraphics->PrepDraw();
+  if (mGraphics != pGraphics) delete mGraphics;
   mGraphics = pGraphics;
+}
+
+void IPlugBase::SetParameterFromGUI(int paramIdx, double normalizedValue)
+{
+  IMutexLock lock(this);
+  GetParam(paramIdx)->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, normalizedValue);
+  OnParamChange(paramIdx);
+}
+
+void IPlugBase::InformHostOfParamChange(int, double) {}
+void IPlugBase::BeginInformHostOfParamChange(int) {}
+void IPlugBase::EndInformHostOfParamChange(int) {}
+
+bool IPlugBase::SerializeParams(ByteChunk* pChunk)
+{
+  IMutexLock lock(this);
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const double v = GetParam(i)->Value();
+    if (!pChunk->Put(&v)) return false;
+  }
+  return true;
+}
+
+int IPlugBase::UnserializeParams(ByteChunk* pChunk, int startPos)
+{
+  IMutexLock lock(this);
+  int pos = startPos;
+  for (int i = 0; i < NParams() && pos >= 0; ++i)
+  {
+    double v = 0.0;
+    pos = pChunk->Get(&v, pos);
+    if (pos < 0 || !(v == v)) v = 0.0;
+    IParam* param = GetParam(i);
+    param->Set(v < param->GetMin() ? param->GetMin() : std::min(v, param->GetMax()));
+  }
+  for (int i = 0; i < NParams(); ++i) OnParamChange(i);
+  return pos;
+}
+
+bool IPlugBase::CompareState(const unsigned char* data, int startPos, int dataLength)
+{
+  bool equal = true;
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const long long offset = (static_cast<long long>(startPos) + i) * static_cast<long long>(sizeof(double));
+    if (offset < 0 || offset + static_cast<long long>(sizeof(double)) > dataLength)
+    {
+      equal = false; // fewer values than parameters
+      continue;
+    }
+    double stored;
+    std::memcpy(&stored, data + offset, sizeof stored);
+    const float difference = static_cast<float>(GetParam(i)->Value()) - static_cast<float>(stored);
+    if (!(std::fabs(static_cast<double>(difference)) < 1e-5)) equal = false;
+  }
+  return equal;
 }
 
 void IPlugBase::ApplyAllParameters()

@@ -3,6 +3,7 @@
 // audio block holds it for its whole length.
 #pragma once
 
+#include "ByteChunk.h"
 #include "IParam.h"
 #include "WDL_Mutex.h"
 
@@ -60,6 +61,28 @@ public:
   const IParam* GetParam(int idx) const { return mParams[idx].get(); }
 
   IGraphics* GetGUI() const { return mGraphics; }
+  // An editor change: the editor value becomes the plain value, the host hears it, and
+  // OnParamChange runs. Under the plug-in mutex.
+  void SetParameterFromGUI(int paramIdx, double normalizedValue);
+  // Telling the host about editor changes; nothing without a host.
+  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue);
+  virtual void BeginInformHostOfParamChange(int paramIdx);
+  virtual void EndInformHostOfParamChange(int paramIdx);
+
+  // State: the plain values of every parameter, in index order, 8 bytes each.
+  // Appends them under the plug-in mutex; false when the chunk could not grow.
+  bool SerializeParams(ByteChunk* pChunk);
+  bool SerializeState(ByteChunk* pChunk) { return SerializeParams(pChunk); }
+  // Reads them from startPos under the plug-in mutex, each clamped into its range (a
+  // value that is not a number counts as 0.0); where the data end, that parameter
+  // gets 0.0 clamped and the later ones stay. Then OnParamChange for every parameter.
+  // Returns the position after the last value read, or -1 when the data ended early.
+  int UnserializeParams(ByteChunk* pChunk, int startPos);
+  int UnserializeState(ByteChunk* pChunk, int startPos) { return UnserializeParams(pChunk, startPos); }
+  // True when every parameter matches the stored value within single-precision 1e-5.
+  // Reads no more than dataLength bytes; data that hold fewer values are not equal.
+  bool CompareState(const unsigned char* data, int startPos, int dataLength);
+
   // Runs OnParamChange for every parameter in index order, under the plug-in mutex.
   void ApplyAllParameters();
 

@@ -1,8 +1,10 @@
-// The framework's process: one per instance, owning the plug-in object. The library
-// calls it inside its group-wide critical section.
+// The framework's process: one per instance, owning the plug-in object. It defines the
+// host controls from the parameters, carries host control changes and the saved state
+// to the plug-in, and renders. Host calls arrive inside the library's critical section;
+// RenderAudio on the real-time thread.
 #pragma once
 
-#include "CEffectProcess.h"
+#include "CEffectProcessRTAS.h"
 
 #include <cstdint>
 
@@ -11,7 +13,7 @@ class IPlugRTAS;
 // Supplied by the plug-in: the one place that makes a plug-in object. Never null.
 IPlugRTAS* MakePlug();
 
-class IPlugProcess : public CEffectProcess
+class IPlugProcess : public CEffectProcessRTAS
 {
 public:
   // Keeps the plug-in ID (the ID of the saved state) and makes the plug-in.
@@ -21,9 +23,21 @@ public:
   IPlugRTAS* GetPlug() const { return mPlug; }
   uint32_t GetPlugInID() const { return mPlugInID; }
 
+  // A plug-in side write of a control: stored, then passed to the host.
+  void SetControlValue(long controlIndex, long controlValue);
+
+  RTASResult GetNumChunks(long* numChunks) override;
+  RTASResult GetIndexedChunkID(long chunkPosition, unsigned long* chunkID) override;
+  RTASResult GetChunkSize(unsigned long chunkID, long* size) override;
+  RTASResult GetChunk(unsigned long chunkID, SFicPlugInChunk* chunk, long maxDataLength) override;
+  RTASResult SetChunk(unsigned long chunkID, const SFicPlugInChunk* chunk, long dataLength) override;
+  RTASResult CompareActiveChunk(const SFicPlugInChunk* chunk, long dataLength, unsigned char* isEqual) override;
+
 protected:
   // Host controls, channel connections, sample rate, then Reset.
   void EffectInit() override;
+  void UpdateControlValueInAlgorithm(long controlIndex) override;
+  void RenderAudio(const float* const* inputs, float* const* outputs, long numFrames, bool bypassed) override;
 
   IPlugRTAS* mPlug;   // owned
   uint32_t mPlugInID; // four-character code

@@ -1,5 +1,6 @@
 #include "CEffectGroup.h"
 
+#include "CEffectProcess.h"
 #include "NamesText.h"
 #include "RTASError.h"
 
@@ -64,4 +65,45 @@ int32_t CEffectGroup::GetGestalt(int32_t selector, const CEffectType* type) cons
     return 1;
   }
   return type ? type->GetGestaltAnswer(selector) : 0;
+}
+
+const CEffectType* CEffectGroup::TypeOfProcess(int32_t processIndex)
+{
+  const CEffectProcess* process = GetProcesses().Lookup(processIndex);
+  return process ? process->GetEffectType() : nullptr;
+}
+
+RTASResult CEffectGroup::GetChunk(int32_t processIndex, uint32_t chunkID, SFicPlugInChunk* chunk,
+                                  int32_t bufferLength)
+{
+  if (!chunk || bufferLength < kSFicPlugInChunkHeaderSize)
+  {
+    return kRTASBadChunk;
+  }
+  chunk->fVersion = static_cast<int32_t>(mVersion);
+  chunk->fManufacturerID = mMakerID;
+  const CEffectType* type = TypeOfProcess(processIndex);
+  return type ? type->GetChunk(processIndex, chunkID, chunk, bufferLength) : kRTASNoSuchProcess;
+}
+
+RTASResult CEffectGroup::SetChunk(int32_t processIndex, uint32_t chunkID, const SFicPlugInChunk* chunk,
+                                  int32_t bufferLength)
+{
+  if (ChunkDataLength(chunk, bufferLength) < 0 || chunk->fManufacturerID != mMakerID)
+  {
+    return kRTASBadChunk;
+  }
+  const CEffectType* type = TypeOfProcess(processIndex);
+  return type ? type->SetChunk(processIndex, chunkID, chunk, bufferLength) : kRTASNoSuchProcess;
+}
+
+RTASResult CEffectGroup::CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk,
+                                            int32_t bufferLength, unsigned char* isEqual)
+{
+  if (ChunkDataLength(chunk, bufferLength) < 0 || chunk->fManufacturerID != mMakerID)
+  {
+    return kRTASBadChunk;
+  }
+  const CEffectType* type = TypeOfProcess(processIndex);
+  return type ? type->CompareActiveChunk(processIndex, chunk, bufferLength, isEqual) : kRTASNoSuchProcess;
 }

@@ -13,6 +13,8 @@
 
 #include "CDSPProcessGroup.h"
 #include "CEffectType.h"
+#include "RTASHostInterface.h"
+#include "SFicPlugInChunk.h"
 
 #include <cstdint>
 #include <string>
@@ -44,12 +46,27 @@ public:
   // The group's selectors first (1), then the type's answer; 0 without a type.
   int32_t GetGestalt(int32_t selector, const CEffectType* type) const;
 
+  // Saved-state records of a process, in a host buffer of bufferLength bytes; the
+  // group's part, followed by the process's type's (CEffectType) and the process's.
+  // A buffer that cannot hold the header is refused (kRTASBadChunk) before anything is
+  // written or read. GetChunk writes the version and the maker ID. SetChunk and
+  // CompareActiveChunk refuse a record whose total size is below the header or beyond
+  // the buffer, or whose maker ID is not the group's (kRTASBadChunk). A missing
+  // process gives kRTASNoSuchProcess.
+  RTASResult GetChunk(int32_t processIndex, uint32_t chunkID, SFicPlugInChunk* chunk, int32_t bufferLength);
+  RTASResult SetChunk(int32_t processIndex, uint32_t chunkID, const SFicPlugInChunk* chunk, int32_t bufferLength);
+  RTASResult CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk, int32_t bufferLength,
+                                unsigned char* isEqual);
+
 protected:
   // Registers the bundle's effect types; runs once, in the middle of Initialize.
   virtual void CreateEffectTypes() = 0;
   void CreateProcessTypeObjects() override { CreateEffectTypes(); }
 
 private:
+  // The type of the process of that index, null when there is no such process.
+  const CEffectType* TypeOfProcess(int32_t processIndex);
+
   std::string mMakerNames;        // names text
   uint32_t mMakerID = 0;          // four-character code
   std::string mPlugInNames;       // names text

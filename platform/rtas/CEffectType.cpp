@@ -1,8 +1,10 @@
 #include "CEffectType.h"
 
 #include "CEffectGroup.h"
+#include "CEffectProcess.h"
 #include "EPlugIn_StemFormat.h"
 #include "NamesText.h"
+#include "ProcessHostSettings.h"
 #include "RTASError.h"
 
 #include <algorithm>
@@ -57,6 +59,8 @@ CEffectProcess* CEffectType::CreateCDSPProcess() const
   {
     throw RTASError(kRTASWrongState);
   }
+  const RTASHostSettings settings = mGroup ? mGroup->GetHostSettings() : DefaultHostSettings();
+  CNewProcessSettingsScope scope(settings);
   CEffectProcess* process = mCreator();
   if (!process)
   {
@@ -93,4 +97,80 @@ void CEffectType::InitializeType(CEffectGroup& group, int32_t typeIndex)
 {
   mGroup = &group;
   mTypeIndex = typeIndex;
+}
+
+CEffectProcess* CEffectType::FindProcess(int32_t processIndex) const
+{
+  return mGroup ? mGroup->GetProcesses().Lookup(processIndex) : nullptr;
+}
+
+RTASResult CEffectType::GetChunk(int32_t processIndex, uint32_t chunkID, SFicPlugInChunk* chunk,
+                                 int32_t bufferLength) const
+{
+  if (!chunk || bufferLength < kSFicPlugInChunkHeaderSize)
+  {
+    return kRTASBadChunk;
+  }
+  chunk->fProductID = mPlugInID;
+  chunk->fTypeID = mTypeID;
+  chunk->fChunkID = chunkID;
+  chunk->fName[0] = 0;
+  CEffectProcess* process = FindProcess(processIndex);
+  if (!process)
+  {
+    return kRTASNoSuchProcess;
+  }
+  // The size first, so that a record the buffer cannot hold is never written.
+  long size = 0;
+  const RTASResult sized = process->GetChunkSize(chunkID, &size);
+  if (sized != kRTASNoError)
+  {
+    return sized;
+  }
+  if (size < kSFicPlugInChunkHeaderSize || size > bufferLength)
+  {
+    return kRTASBadChunk;
+  }
+  const RTASResult result = process->GetChunk(chunkID, chunk, bufferLength - kSFicPlugInChunkHeaderSize);
+  if (result == kRTASNoError && ChunkDataLength(chunk, bufferLength) < 0)
+  {
+    return kRTASBadChunk; // the process wrote a size the host must not trust
+  }
+  return result;
+}
+
+RTASResult CEffectType::SetChunk(int32_t processIndex, uint32_t chunkID, const SFicPlugInChunk* chunk,
+                                 int32_t bufferLength) const
+{
+  const int32_t dataLength = ChunkDataLength(chunk, bufferLength);
+  if (dataLength < 0 || chunk->fProductID != mPlugInID)
+  {
+    return kRTASBadChunk;
+  }
+  CEffectProcess* process = FindProcess(processIndex);
+  if (!process)
+  {
+    return kRTASNoSuchProcess;
+  }
+  return process->SetChunk(chunkID, chunk, dataLength);
+}
+
+RTASResult CEffectType::CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk,
+                                           int32_t bufferLength, unsigned char* isEqual) const
+{
+  if (!isEqual)
+  {
+    return kRTASBadArgument;
+  }
+  const int32_t dataLength = ChunkDataLength(chunk, bufferLength);
+  if (dataLength < 0 || chunk->fProductID != mPlugInID)
+  {
+    return kRTASBadChunk;
+  }
+  CEffectProcess* process = FindProcess(processIndex);
+  if (!process)
+  {
+    return kRTASNoSuchProcess;
+  }
+  return process->CompareActiveChunk(chunk, dataLength, isEqual);
 }

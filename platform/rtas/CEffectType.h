@@ -7,6 +7,9 @@
 // owns it and it does not change. Queries run inside the group-wide critical section.
 #pragma once
 
+#include "RTASHostInterface.h"
+#include "SFicPlugInChunk.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,9 +43,24 @@ public:
   // Keeps the creator; the data pointer is not kept.
   void AttachEffectProcessCreator(EffectProcessCreator creator, void* data);
 
-  // A new process from the attached creator; the caller owns it. Fails with
+  // A new process from the attached creator; the caller owns it. The process is
+  // constructed with the group's host settings (CNewProcessSettingsScope). Fails with
   // kRTASWrongState without a creator and kRTASCreateFailed when it returns null.
   CEffectProcess* CreateCDSPProcess() const;
+
+  // The type's part of the saved-state routines, run by CEffectGroup's after the
+  // group's part, for a process of this type; bufferLength is the host's buffer.
+  // GetChunk writes the plug-in ID, the type ID, the chunk ID and an empty name, then
+  // asks the process; a record bigger than the buffer is refused (kRTASBadChunk) before
+  // the process writes anything. SetChunk and CompareActiveChunk refuse a record with
+  // another plug-in ID, or whose total size is below the header or beyond the buffer
+  // (kRTASBadChunk), and hand the process the data length. A missing process gives
+  // kRTASNoSuchProcess.
+  RTASResult GetChunk(int32_t processIndex, uint32_t chunkID, SFicPlugInChunk* chunk, int32_t bufferLength) const;
+  RTASResult SetChunk(int32_t processIndex, uint32_t chunkID, const SFicPlugInChunk* chunk,
+                      int32_t bufferLength) const;
+  RTASResult CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk, int32_t bufferLength,
+                                unsigned char* isEqual) const;
 
   uint32_t GetTypeID() const { return mTypeID; }
   uint32_t GetPlugInID() const { return mPlugInID; }
@@ -70,6 +88,8 @@ private:
   friend class CEffectGroup;
   // Run by CEffectGroup::AddEffectType before it takes the type.
   void InitializeType(CEffectGroup& group, int32_t typeIndex);
+  // The group's process of that index, null when none.
+  CEffectProcess* FindProcess(int32_t processIndex) const;
 
   uint32_t mTypeID;
   uint32_t mPlugInID;

@@ -1,5 +1,6 @@
 #include "CProcessGroup.h"
 
+#include "ProcessHostSettings.h"
 #include "RTASError.h"
 
 #include <utility>
@@ -71,4 +72,13 @@ void CProcessGroup::AddProcessType(std::unique_ptr<CEffectType> type)
     throw RTASError(kRTASWrongState);
   }
   mProcessTypes.push_back(std::move(type));
+}
+
+void CProcessGroup::SetHostSettings(const RTASHostSettings& settings)
+{
+  if (!AreValidHostSettings(settings))
+  {
+    throw RTASError(kRTASBadArgument);
+  }
+  mHostSettings = settings;
 }

@@ -11,6 +11,7 @@
 #include "CEffectType.h"
 #include "CProcessTable.h"
 #include "CViewFactoryRegistry.h"
+#include "RTASHostInterface.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,11 @@ public:
 
   CProcessTable& GetProcesses() { return mProcesses; }
 
+  // The host's settings for processes created from now on (each keeps the settings it
+  // was created with). Invalid settings fail with kRTASBadArgument and change nothing.
+  void SetHostSettings(const RTASHostSettings& settings);
+  const RTASHostSettings& GetHostSettings() const { return mHostSettings; }
+
   // The framework registers its editor view factory once Initialize has ended.
   void RegisterViewFactory(const char* name, ViewFactory factory);
   ViewFactory FindViewFactory(const char* name) const;
@@ -68,5 +74,6 @@ private:
   std::vector<std::unique_ptr<CEffectType>> mProcessTypes;
   std::unique_ptr<std::recursive_mutex> mCriticalSection;
   CProcessTable mProcesses; // declared after the types: processes go first
+  RTASHostSettings mHostSettings{0, 0, nullptr, nullptr}; // no variable lengths, no tokens
   CViewFactoryRegistry mViewFactories;
 };

@@ -18,36 +18,75 @@ int32_t CProcessTable::Adopt(std::unique_ptr<CEffectProcess> process, const CEff
   const int32_t index = mNextIndex;
   process->mProcessIndex = index;
   process->mEffectType = &type;
-  mProcesses.emplace(index, std::move(process));
+  std::shared_ptr<CEffectProcess> shared(std::move(process));
+  {
+    std::lock_guard<std::mutex> lock(mMapMutex);
+    mProcesses.emplace(index, std::move(shared));
+  }
   ++mNextIndex;
   return index;
 }
 
 CEffectProcess& CProcessTable::Find(int32_t index) const
 {
-  const auto found = mProcesses.find(index);
-  if (found == mProcesses.end())
+  CEffectProcess* process = Lookup(index);
+  if (!process)
   {
     throw RTASError(kRTASNoSuchProcess);
   }
-  return *found->second;
+  return *process;
+}
+
+CEffectProcess* CProcessTable::Lookup(int32_t index) const
+{
+  std::lock_guard<std::mutex> lock(mMapMutex);
+  const auto found = mProcesses.find(index);
+  return found == mProcesses.end() ? nullptr : found->second.get();
+}
+
+std::shared_ptr<CEffectProcess> CProcessTable::Share(int32_t index) const
+{
+  std::lock_guard<std::mutex> lock(mMapMutex);
+  const auto found = mProcesses.find(index);
+  return found == mProcesses.end() ? nullptr : found->second;
 }
 
 void CProcessTable::Free(int32_t index)
 {
-  const auto found = mProcesses.find(index);
-  if (found == mProcesses.end())
+  std::shared_ptr<CEffectProcess> process;
   {
-    throw RTASError(kRTASNoSuchProcess);
+    std::lock_guard<std::mutex> lock(mMapMutex);
+    const auto found = mProcesses.find(index);
+    if (found == mProcesses.end())
+    {
+      throw RTASError(kRTASNoSuchProcess);
+    }
+    process = std::move(found->second);
+    mProcesses.erase(found);
   }
-  std::unique_ptr<CEffectProcess> process = std::move(found->second);
-  mProcesses.erase(found);
+  // Deleted here, outside the map's lock, unless a render still holds it.
+  process.reset();
 }
 
 void CProcessTable::FreeAll()
 {
-  while (!mProcesses.empty())
+  for (;;)
   {
-    Free(mProcesses.begin()->first);
+    int32_t index;
+    {
+      std::lock_guard<std::mutex> lock(mMapMutex);
+      if (mProcesses.empty())
+      {
+        return;
+      }
+      index = mProcesses.begin()->first;
+    }
+    Free(index);
   }
+}
+
+std::size_t CProcessTable::GetCount() const
+{
+  std::lock_guard<std::mutex> lock(mMapMutex);
+  return mProcesses.size();
 }

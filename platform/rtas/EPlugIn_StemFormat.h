@@ -23,5 +23,8 @@ enum EPlugIn_StemFormat : int32_t
   ePlugIn_StemFormat_Last = ePlugIn_StemFormat_7dot1B,
 };
 
+// The most channels any format carries.
+constexpr int kMaxStemFormatChannels = 8;
+
 // Channels the format carries: 0 for none (-1), -1 for a number that is no format.
 int StemFormatChannelCount(int32_t format);

@@ -1,45 +1,23 @@
-// The bundle's two entries and the table behind them. The loaded group lives in one
-// atomic pointer: set at the end of a successful load, cleared at the start of unload.
+// The bundle's two entries, the table behind them, and its entries for the group,
+// the effect types and the processes' lifetimes. The loaded group lives in one atomic
+// pointer: set at the end of a successful load, cleared at the start of unload.
 
 #include "RTASHostInterface.h"
 
 #include "CEffectGroup.h"
 #include "CProcessGroup.h"
-#include "RTASDispatch.h"
-#include "RTASError.h"
+#include "RTASHostCalls.h"
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 
-namespace
+namespace rtas_host_calls
 {
 std::atomic<CEffectGroup*> gLoadedGroup{nullptr};
-std::mutex gLoadMutex; // keeps a load and an unload apart should a host overlap them
-
-// Runs call(group) on the loaded group, through the dispatch.
-template <typename Call>
-RTASResult Dispatch(Call&& call)
-{
-  CEffectGroup* group = gLoadedGroup.load();
-  if (!group)
-  {
-    return kRTASNotLoaded;
-  }
-  return DispatchHostCall(*group, [&]() -> RTASResult { return call(*group); });
-}
-
-template <typename T>
-T& Required(T* pointer)
-{
-  if (!pointer)
-  {
-    throw RTASError(kRTASBadArgument);
-  }
-  return *pointer;
-}
 
 std::size_t MaxChars(int32_t maxChars)
 {
@@ -57,6 +35,38 @@ RTASResult WriteName(const std::string& name, char* buffer)
   buffer[name.size()] = '\0';
   return static_cast<RTASResult>(name.size());
 }
+
+CEffectProcess& ProcessAt(CEffectGroup& group, int32_t processIndex)
+{
+  return group.GetProcesses().Find(processIndex);
+}
+
+CPluginControl& ControlAt(CEffectGroup& group, int32_t processIndex, int32_t controlIndex)
+{
+  CPluginControl* control = ProcessAt(group, processIndex).GetControl(controlIndex);
+  if (!control)
+  {
+    throw RTASError(kRTASNoSuchControl);
+  }
+  return *control;
+}
+
+int32_t ToInt32(long value)
+{
+  if (value < std::numeric_limits<int32_t>::min())
+  {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                     : static_cast<int32_t>(value);
+}
+} // namespace rtas_host_calls
+
+namespace
+{
+using namespace rtas_host_calls;
+
+std::mutex gLoadMutex; // keeps a load and an unload apart should a host overlap them
 
 CEffectType& TypeAt(const CEffectGroup& group, int32_t typeIndex)
 {
@@ -149,7 +159,7 @@ RTASResult CreateProcess(int32_t typeIndex)
 RTASResult InitializeProcess(int32_t processIndex)
 {
   return Dispatch([&](CEffectGroup& group) {
-    group.GetProcesses().Find(processIndex).Initialize();
+    ProcessAt(group, processIndex).Initialize();
     return kRTASNoError;
   });
 }
@@ -176,6 +186,22 @@ const RTASHostInterface kHostInterface = {
   CreateProcess,
   InitializeProcess,
   FreeProcess,
+  rtas_host_calls::SetHostSettings,
+  rtas_host_calls::GetNumControls,
+  rtas_host_calls::GetControlInfo,
+  rtas_host_calls::GetControlName,
+  rtas_host_calls::GetControlValue,
+  rtas_host_calls::SetControlValue,
+  rtas_host_calls::GetControlValueText,
+  rtas_host_calls::GetNumChunks,
+  rtas_host_calls::GetIndexedChunkID,
+  rtas_host_calls::GetChunkSize,
+  rtas_host_calls::GetChunk,
+  rtas_host_calls::SetChunk,
+  rtas_host_calls::CompareActiveChunk,
+  rtas_host_calls::GetNumChanges,
+  rtas_host_calls::GetBypassState,
+  rtas_host_calls::RenderAudio,
 };
 } // namespace
 

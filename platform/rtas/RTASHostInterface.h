@@ -6,9 +6,9 @@
  *
  * Threads: NewMachOPlugIn and CloseMachOPlugIn run on the thread that loads and unloads
  * the bundle, never at the same time as each other or as any call through the table.
- * Every table call may come from any host thread; each runs inside the plug-in library's
- * group-wide critical section (a recursive mutex), so table calls are serialised and one
- * may re-enter the bundle from inside another on the same thread.
+ * Every table call may come from any host thread; each except RenderAudio runs inside
+ * the plug-in library's group-wide critical section (a recursive mutex), so those calls
+ * are serialised and one may re-enter the bundle from inside another on the same thread.
  *
  * Results: a negative RTASResult is a failure code (below); zero or above is success,
  * and for some calls carries a value (a process index, a name length).
@@ -36,7 +36,12 @@ enum
   kRTASNoSuchType = -7451,       /* no effect type has that index */
   kRTASWrongState = -7452,       /* not allowed now (already loaded, already initialised, ...) */
   kRTASCreateFailed = -7453,     /* the plug-in produced no group or no process */
-  kRTASNotLoaded = -7454         /* no group: the bundle is not loaded or its load failed */
+  kRTASNotLoaded = -7454,        /* no group: the bundle is not loaded or its load failed */
+  kRTASNoSuchControl = -7455,    /* the process has no control of that index */
+  /* Saved state: a record refused (wrong maker or plug-in ID, a total size below the
+   * header or beyond the buffer, a buffer too small for the record) or a chunk ID or
+   * position the process does not know. */
+  kRTASBadChunk = -7157
 };
 
 /* Packs four characters into a four-character code, the first in the most significant byte. */
@@ -58,7 +63,56 @@ typedef struct RTASEffectTypeInfo
   int32_t numAudioOutputs;  /* channels of the output stem format, 0 for none */
 } RTASEffectTypeInfo;
 
-#define RTAS_HOST_INTERFACE_VERSION 1u
+/* Host settings. A host without variable block lengths is rendered in blocks of
+ * RTAS_FIXED_BLOCK_LENGTH frames. */
+#define RTAS_FIXED_BLOCK_LENGTH 32
+#define RTAS_MAX_BLOCK_LENGTH 65536     /* the largest maximum block length a host may declare */
+#define RTAS_MAX_RENDER_FRAMES 1048576  /* the most frames one render call may pass */
+
+/* Control tokens: how a control change made on the plug-in side reaches a host that
+ * offers the service. A change is sent as touch, value, release. */
+enum
+{
+  kRTASTokenTouch = 1,
+  kRTASTokenValue = 2,  /* controlValue carries the new control value */
+  kRTASTokenRelease = 3
+};
+
+/* Called on the thread that made the change, which may hold the group-wide critical
+ * section; it may call back into the bundle on the same thread, and must not wait for
+ * another thread that calls into the bundle. controlValue is 0 except for a value token. */
+typedef void (*RTASControlTokenProc)(void* user, int32_t processIndex, int32_t token, int32_t controlIndex,
+                                     int32_t controlValue);
+
+typedef struct RTASHostSettings
+{
+  int32_t variableBlockLengths; /* nonzero: the host renders blocks of any length up to the maximum */
+  int32_t maximumBlockLength;   /* frames, 0 to RTAS_MAX_BLOCK_LENGTH; 0 means none reported */
+  RTASControlTokenProc controlToken; /* null: no control-token service */
+  void* controlTokenUser;            /* handed back to controlToken */
+} RTASHostSettings;
+
+/* Control classes. */
+enum
+{
+  kRTASControlOnOff = 1,
+  kRTASControlLinear = 2,
+  kRTASControlList = 3
+};
+
+typedef struct RTASControlInfo
+{
+  uint32_t controlID;      /* four-character code */
+  int32_t controlClass;    /* kRTASControlOnOff, kRTASControlLinear or kRTASControlList */
+  double minimum;          /* linear: the range; list: 0 and entries - 1; on/off: 0 and 1 */
+  double maximum;
+  int32_t numListEntries;  /* list: the number of texts; otherwise 0 */
+  int32_t numSteps;        /* the number of steps offered to the host */
+  int32_t defaultValue;    /* the default as a control value */
+  int32_t automatable;     /* 1 when the host may automate it */
+} RTASControlInfo;
+
+#define RTAS_HOST_INTERFACE_VERSION 2u
 
 /* The table grows only at its end; a host uses an entry only when structSize covers it
  * (RTAS_HOST_INTERFACE_HAS). */
@@ -89,9 +143,55 @@ typedef struct RTASHostInterface
   RTASResult (*InitializeProcess)(int32_t processIndex);
   RTASResult (*FreeProcess)(int32_t processIndex);
 
-  /* Reserved growth, appended in later versions in this order: host controls; chunks
-   * (count, ID, size, get, set, compare); render with bypass (called outside the
-   * critical section); editor. */
+  /* Version 2. */
+
+  /* Host settings for the processes created from now on; each process keeps the
+   * settings it was created with. Before the first call: no variable block lengths, no
+   * token service. A maximum outside 0..RTAS_MAX_BLOCK_LENGTH fails with
+   * kRTASBadArgument. */
+  RTASResult (*SetHostSettings)(const RTASHostSettings* settings);
+
+  /* Host controls of a process, indexed from 1; they exist from InitializeProcess on.
+   * An index without a control gives kRTASNoSuchControl. */
+  RTASResult (*GetNumControls)(int32_t processIndex, int32_t* count);
+  RTASResult (*GetControlInfo)(int32_t processIndex, int32_t controlIndex, RTASControlInfo* info);
+  /* Written like the group's names; the result is the length. */
+  RTASResult (*GetControlName)(int32_t processIndex, int32_t controlIndex, int32_t maxChars, char* name);
+  RTASResult (*GetControlValue)(int32_t processIndex, int32_t controlIndex, int32_t* controlValue);
+  /* A host control change: stored, then handed to the plug-in (or to the bypass). */
+  RTASResult (*SetControlValue)(int32_t processIndex, int32_t controlIndex, int32_t controlValue);
+  /* The text of any control value of the control; written like a name. */
+  RTASResult (*GetControlValueText)(int32_t processIndex, int32_t controlIndex, int32_t controlValue,
+                                    int32_t maxChars, char* text);
+
+  /* Saved state. Chunk positions count from 1. A record is a 56-byte header (total
+   * size, version, maker ID, plug-in ID, type ID, chunk ID, name) followed by the data,
+   * in native byte order; bufferLength is the length of the host's buffer, which must be
+   * aligned to 4 bytes. GetChunk needs a buffer of at least the chunk's size. */
+  RTASResult (*GetNumChunks)(int32_t processIndex, int32_t* count);
+  RTASResult (*GetIndexedChunkID)(int32_t processIndex, int32_t chunkPosition, uint32_t* chunkID);
+  RTASResult (*GetChunkSize)(int32_t processIndex, uint32_t chunkID, int32_t* size);
+  RTASResult (*GetChunk)(int32_t processIndex, uint32_t chunkID, void* buffer, int32_t bufferLength);
+  RTASResult (*SetChunk)(int32_t processIndex, uint32_t chunkID, const void* buffer, int32_t bufferLength);
+  /* isEqual becomes 1 when the record matches the process's current state, else 0. */
+  RTASResult (*CompareActiveChunk)(int32_t processIndex, const void* buffer, int32_t bufferLength,
+                                   int32_t* isEqual);
+
+  /* Goes up whenever the plug-in's state changes by other means than the host's. */
+  RTASResult (*GetNumChanges)(int32_t processIndex, int32_t* count);
+  /* 1 while the master bypass control holds a value above 0. */
+  RTASResult (*GetBypassState)(int32_t processIndex, int32_t* bypassed);
+
+  /* Renders numFrames frames of an initialised process: inputs and outputs hold one
+   * channel pointer per audio input and output of the process's effect type. Runs
+   * OUTSIDE the critical section, so it may overlap any other call of the table, but not
+   * another render of the same process. numFrames above the process's block length is
+   * served in slices; 0 renders nothing; below 0 or above RTAS_MAX_RENDER_FRAMES fails
+   * with kRTASBadArgument; a process not yet initialised gives kRTASWrongState. */
+  RTASResult (*RenderAudio)(int32_t processIndex, const float* const* inputs, float* const* outputs,
+                            int32_t numFrames);
+
+  /* Reserved growth, appended in a later version: editor. */
 } RTASHostInterface;
 
 #define RTAS_HOST_INTERFACE_HAS(table, entry) \

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -34,15 +35,11 @@ protected:
   }
   std::vector<double> lastInput; // the input buffer as the chain left it
 
-  // An editor whose meters sit at the indices the real layout gives them.
-  IGraphics* AttachMeters()
+  IGraphics* Meters()
   {
-    auto* gui = new IGraphics(&plug, 541, 580);
-    for (int i = 0; i < 16; ++i) gui->AttachControl(new IControl(&plug, IRECT(0, 0, 10, 10)));
-    probe.InputMeterIdx() = 12.0;
-    probe.OutputMeterIdx() = 10.0;
-    plug.AttachGraphics(gui);
-    return gui;
+    EXPECT_EQ(probe.InputMeterIdx(), 12.0);
+    EXPECT_EQ(probe.OutputMeterIdx(), 10.0);
+    return plug.GetGUI();
   }
 };
 
@@ -150,7 +147,7 @@ TEST_F(ChainTest, MeterSequence)
 
 TEST_F(ChainTest, ZeroFrameBlockOnlyDecaysTheMeters)
 {
-  IGraphics* gui = AttachMeters();
+  IGraphics* gui = Meters();
   probe.InputMeterLevel() = 0.5;
   probe.OutputMeterLevel() = 0.0;
   const Biquad lowpass = probe.Lowpass();
@@ -168,13 +165,15 @@ TEST_F(ChainTest, MetersAreSentToTheirControlsAndUpdatedWithoutAnEditor)
 {
   Droskavel bare(IPlugInstanceInfo{});
   DroskavelProbe bareProbe(bare);
+  std::unique_ptr<IGraphics> detached(bareProbe.DetachEditor());
   bareProbe.ApplyDefaults();
   bare.Reset();
   std::vector<double> in(64, 0.8), out(64);
   bareProbe.Process(in.data(), out.data(), 64); // no editor: must not crash, levels still move
   EXPECT_GT(bareProbe.InputMeterLevel(), 0.0);
+  EXPECT_EQ(detached->GetControl(12)->GetValue(), 0.0); // and nothing was sent
 
-  IGraphics* gui = AttachMeters();
+  IGraphics* gui = Meters();
   probe.SetParam(kInput, 100.0); // gain 2: the input peak exceeds 1
   Run(std::vector<double>(64, 0.8));
   Run(std::vector<double>(64, 0.8));

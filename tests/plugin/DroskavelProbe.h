@@ -38,6 +38,14 @@ struct DroskavelProbe
   WDL_ConvolutionEngine_Div& PreampConvolver() { return p.mPreampConvolver; }
   WDL_ConvolutionEngine_Div& CabinetConvolver() { return p.mCabinetConvolver; }
 
+  // Takes the editor away from the plug-in; the caller owns it.
+  IGraphics* DetachEditor()
+  {
+    IGraphics* g = p.mGraphics;
+    p.mGraphics = nullptr;
+    return g;
+  }
+
   // Every parameter at its default, each applied as the host would: value stored, then notified.
   void ApplyDefaults()
   {

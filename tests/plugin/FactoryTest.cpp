@@ -38,6 +38,9 @@ TEST(Factory, NewInstanceState)
   EXPECT_EQ(p.OutputMeterLevel(), 0.0);
   EXPECT_EQ(p.PreampModel(), 0);
   EXPECT_EQ(p.Cabinet(), 0);
+  EXPECT_EQ(p.InputMeterIdx(), 12.0);
+  EXPECT_EQ(p.OutputMeterIdx(), 10.0);
+  ASSERT_NE(plug->GetGUI(), nullptr);
   for (Biquad* f : {&p.Lowpass(), &p.Highpass(), &p.GateSmoother(), &p.LowCut(), &p.Voicing()})
   {
     EXPECT_TRUE(IsZero(*f));
@@ -162,6 +165,7 @@ TEST(Factory, ConstructionsOnTwoThreadsRunOneAfterTheOther)
 
 TEST(Factory, ConstructionThatRunsOutOfMemoryLeavesTheFactoryUsable)
 {
+  delete MakePlug(); // artwork loads once per process; count a construction after that
   long allocations = 0;
   {
     AllocationProbe count;

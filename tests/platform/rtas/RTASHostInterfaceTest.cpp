@@ -60,7 +60,15 @@ TEST_F(RTASHostInterfaceTest, LoadHandsOutTheTable)
   Load();
   EXPECT_EQ(mTable->structSize, sizeof(RTASHostInterface));
   EXPECT_EQ(mTable->version, RTAS_HOST_INTERFACE_VERSION);
+  EXPECT_EQ(mTable->version, 2u);
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, FreeProcess));
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, SetHostSettings));
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, RenderAudio));
+  // A table of the first version ends before the entries of the second.
+  RTASHostInterface first{};
+  first.structSize = offsetof(RTASHostInterface, SetHostSettings);
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(&first, FreeProcess));
+  EXPECT_FALSE(RTAS_HOST_INTERFACE_HAS(&first, SetHostSettings));
   EXPECT_EQ(TestGroup::sLive, 1);
   EXPECT_NE(gLastGroup->FindViewFactory("IPlugDigiView"), nullptr);
 }
@@ -297,4 +305,18 @@ TEST_F(RTASHostInterfaceTest, FailedLoadReportsACodeAndLeavesNothingLoaded)
   }
   gMakeProcessGroup = nullptr;
   Load();
+}
+
+TEST_F(RTASHostInterfaceTest, HostSettingsReachProcessesCreatedAfterThem)
+{
+  Load();
+  ASSERT_EQ(mTable->CreateProcess(0), 0);
+  EXPECT_EQ(TestProcess::sLast->mQuantumAtConstruction, 32);
+  const RTASHostSettings variable{1, 256, nullptr, nullptr};
+  EXPECT_EQ(mTable->SetHostSettings(&variable), kRTASNoError);
+  ASSERT_EQ(mTable->CreateProcess(0), 1);
+  EXPECT_EQ(TestProcess::sLast->mQuantumAtConstruction, 256);
+  // The earlier process keeps the settings it was created with.
+  auto& first = static_cast<CEffectProcessRTAS&>(gLastGroup->GetProcesses().Find(0));
+  EXPECT_EQ(first.GetMaximumRTASQuantum(), 32);
 }

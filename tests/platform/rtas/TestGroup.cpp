@@ -1,14 +1,8 @@
 #include "TestGroup.h"
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 
 int CountedEffectType::sLive = 0;
-int TestProcess::sCreated = 0;
-int TestProcess::sLive = 0;
-int TestProcess::sEffectInits = 0;
-CreatorFailure TestProcess::sFailure = CreatorFailure::kNone;
 int TestGroup::sLive = 0;
 std::function<CProcessGroup*()> gMakeProcessGroup;
 CProcessGroup* gLastGroup = nullptr;
@@ -22,34 +16,6 @@ CountedEffectType::CountedEffectType(uint32_t typeID, uint32_t plugInID, uint32_
 CountedEffectType::~CountedEffectType()
 {
   --sLive;
-}
-
-TestProcess::TestProcess()
-{
-  ++sCreated;
-  ++sLive;
-}
-
-TestProcess::~TestProcess()
-{
-  --sLive;
-}
-
-void TestProcess::EffectInit()
-{
-  ++sEffectInits;
-}
-
-CEffectProcess* NewTestProcess()
-{
-  switch (TestProcess::sFailure)
-  {
-    case CreatorFailure::kBadAlloc: throw std::bad_alloc();
-    case CreatorFailure::kOtherException: throw std::runtime_error("creator failed");
-    case CreatorFailure::kNull: return nullptr;
-    case CreatorFailure::kNone: break;
-  }
-  return new TestProcess;
 }
 
 CountedEffectType* NewBundleLikeType(uint32_t typeID, int32_t inputFormat, int32_t outputFormat)
@@ -111,9 +77,7 @@ CProcessGroup* CProcessGroup::CreateProcessGroup()
 
 void ResetTestHooks()
 {
-  TestProcess::sCreated = 0;
-  TestProcess::sEffectInits = 0;
-  TestProcess::sFailure = CreatorFailure::kNone;
+  TestProcess::ResetCounters();
   gMakeProcessGroup = nullptr;
   gLastGroup = nullptr;
 }

@@ -4,14 +4,12 @@
 #pragma once
 
 #include "CEffectGroup.h"
-#include "CEffectProcess.h"
 #include "CEffectTypeRTAS.h"
 #include "FourCharCode.h"
+#include "TestProcess.h"
 
 #include <functional>
 
-constexpr uint32_t kTestMakerID = MakeFourCharCode("zkmq");
-constexpr uint32_t kTestPlugInID = MakeFourCharCode("zkvp");
 constexpr uint32_t kTestTypeID1 = MakeFourCharCode("EFN1");
 constexpr uint32_t kTestTypeID2 = MakeFourCharCode("EFN2");
 constexpr uint32_t kTestCategory = 8192;
@@ -23,32 +21,6 @@ public:
   ~CountedEffectType() override;
   static int sLive;
 };
-
-// How the test creator fails, if at all.
-enum class CreatorFailure
-{
-  kNone,
-  kBadAlloc,
-  kOtherException,
-  kNull,
-};
-
-class TestProcess : public CEffectProcess
-{
-public:
-  TestProcess();
-  ~TestProcess() override;
-  static int sCreated;
-  static int sLive;
-  static int sEffectInits;
-  static CreatorFailure sFailure;
-
-protected:
-  void EffectInit() override;
-};
-
-// The process creator attached to every test type; obeys TestProcess::sFailure.
-CEffectProcess* NewTestProcess();
 
 // A type registered as the bundle registers its one type, with the given type ID and
 // stem formats.

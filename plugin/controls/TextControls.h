@@ -1,0 +1,44 @@
+// The plug-in's own text controls for its two list parameters. They show the bound
+// parameter's display text (and, for the preamp, one frame of a picture) chosen by the
+// parameter's plain value; a click on the text, or a double click anywhere, opens the
+// value menu; an Alt-click elsewhere returns to the default; dragging does nothing.
+// Editor thread; Draw reads the plain value without the plug-in mutex (it is atomic).
+#pragma once
+
+#include "IControls.h"
+
+class ICabControl : public IKnobControl
+{
+public:
+  ICabControl(IPlugBase* pPlug, const IRECT& rect, int paramIdx, const IText* pText);
+  ~ICabControl() override;
+  void OnMouseDown(int x, int y, IMouseMod* pMod) override;
+  void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* pMod) override;
+  void OnMouseDblClick(int x, int y, IMouseMod* pMod) override;
+  bool Draw(IGraphics* pGraphics) override;
+
+  const IRECT& GetTextArea() const { return mTextArea; }
+
+protected:
+  IRECT mTextArea; // where the text is drawn and where a click opens the menu
+};
+
+class IKnobMultiControlText : public IKnobControl
+{
+public:
+  IKnobMultiControlText(IPlugBase* pPlug, const IRECT& rect, int paramIdx, const IBitmap* pBitmap, const IText* pText,
+                        const IRECT& textArea, int imageX, int imageY);
+  ~IKnobMultiControlText() override;
+  void OnMouseDown(int x, int y, IMouseMod* pMod) override;
+  void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* pMod) override;
+  void OnMouseDblClick(int x, int y, IMouseMod* pMod) override;
+  bool Draw(IGraphics* pGraphics) override;
+
+  const IRECT& GetTextArea() const { return mTextArea; }
+  const IRECT& GetImageArea() const { return mImageArea; }
+
+protected:
+  IRECT mTextArea;  // as for ICabControl
+  IRECT mImageArea; // where the picture frame goes
+  IBitmap mImage;   // the picture strip; the bitmap stays in the editor's cache
+};
