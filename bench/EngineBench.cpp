@@ -1,90 +1,45 @@
-// The convolution engine at the length of the plug-in's responses (512 taps),
-// against a plain direct FIR written for auto-vectorisation, at fixed and at seeded
-// random block sizes.
-// Counter per_sample: the time per sample over the whole stream (e.g. 8.1ns).
+// The convolution engine at the length of the plug-in's responses (512 taps) against
+// its peers, at blocks of 32, 64, 256 and 1024 and (ours only) at seeded random block
+// sizes from 1 to 1024; then a table of CPU ns per sample with the ratios.
+//   ours        WDL_ConvolutionEngine_Div, zero latency at any block size
+//   zita        zita-convolver, one level with partition = block (needs blocks ≥ 64)
+//   fftw        plain FFTW overlap-save with partition = block
+//   fir         direct FIR with SIMD intrinsics (SSE4.2; AVX2 with FMA)
 
+#include "BenchReport.h"
+#include "EnginePeers.h"
 #include "WDL_ConvolutionEngine_Div.h"
 #include "WDL_ImpulseBuffer.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kTaps = 512;
 constexpr int kMaxBlock = 1024;
+const int kSizes[] = {32, 64, 256, 1024};
 
-std::vector<float> Noise(int count, unsigned seed, float decay)
+std::vector<float> Response() { return bench::Noise(kTaps, 1, 0.01f); }
+
+void Load(WDL_ConvolutionEngine_Div& engine, const std::vector<float>& h)
 {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> v(count);
-  for (int i = 0; i < count; ++i) v[i] = dist(rng) * std::exp(-decay * static_cast<float>(i));
-  return v;
-}
-
-// Block sizes: one fixed size, or (size 0) a seeded random sequence from 1 to kMaxBlock.
-std::vector<int> Blocks(int size)
-{
-  if (size > 0) return {size};
-  std::mt19937 rng(42);
-  std::uniform_int_distribution<int> dist(1, kMaxBlock);
-  std::vector<int> blocks(997);
-  for (int& b : blocks) b = dist(rng);
-  return blocks;
-}
-
-// Direct convolution, tap by tap over the whole block: the inner loop runs across
-// outputs, so it vectorises without reordering any sum.
-class PlainFir
-{
-public:
-  explicit PlainFir(const std::vector<float>& h) : mTaps(h), mInput(h.size() - 1 + kMaxBlock, 0.0f) {}
-
-  void Process(const float* in, float* out, int n)
-  {
-    const int history = static_cast<int>(mTaps.size()) - 1;
-    float* x = mInput.data() + history;
-    std::memcpy(x, in, sizeof(float) * n);
-    std::fill(out, out + n, 0.0f);
-    for (int k = 0; k <= history; ++k)
-    {
-      const float hk = mTaps[k];
-      const float* xk = x - k;
-      for (int i = 0; i < n; ++i) out[i] += hk * xk[i];
-    }
-    std::memmove(mInput.data(), mInput.data() + n, sizeof(float) * history);
-  }
-
-private:
-  std::vector<float> mTaps;
-  std::vector<float> mInput; // taps − 1 samples of history, then the block
-};
-
-void SetCounters(benchmark::State& state, long long samples)
-{
-  state.SetItemsProcessed(samples);
-  // Seconds per sample, shown with an SI prefix (n for nanoseconds).
-  state.counters["per_sample"] =
-      benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  WDL_ImpulseBuffer impulse;
+  impulse.SetLength(static_cast<int>(h.size()));
+  std::copy(h.begin(), h.end(), impulse.GetSamples(0));
+  engine.SetImpulse(&impulse);
 }
 
 void Engine(benchmark::State& state)
 {
-  const std::vector<float> h = Noise(kTaps, 1, 0.01f);
-  WDL_ImpulseBuffer impulse;
-  impulse.SetLength(kTaps);
-  std::copy(h.begin(), h.end(), impulse.GetSamples(0));
   WDL_ConvolutionEngine_Div engine;
-  engine.SetImpulse(&impulse);
-
-  const std::vector<int> blocks = Blocks(static_cast<int>(state.range(0)));
-  std::vector<float> in = Noise(kMaxBlock, 2, 0.0f);
+  Load(engine, Response());
+  const std::vector<int> blocks = bench::Blocks(static_cast<int>(state.range(0)), kMaxBlock);
+  std::vector<float> in = bench::Noise(kMaxBlock, 2, 0.0f);
   std::vector<float> out(kMaxBlock);
   long long samples = 0;
   size_t b = 0;
@@ -102,31 +57,124 @@ void Engine(benchmark::State& state)
     benchmark::DoNotOptimize(out.data());
     samples += n;
   }
-  SetCounters(state, samples);
+  bench::SetPerSample(state, samples);
 }
 
-void DirectFir(benchmark::State& state)
+// Runs a peer that takes whole blocks of one size.
+template <class Peer>
+void FixedBlocks(benchmark::State& state, Peer& peer)
 {
-  const std::vector<float> h = Noise(kTaps, 1, 0.01f);
-  PlainFir fir(h);
-
-  const std::vector<int> blocks = Blocks(static_cast<int>(state.range(0)));
-  const std::vector<float> in = Noise(kMaxBlock, 2, 0.0f);
-  std::vector<float> out(kMaxBlock);
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<float> in = bench::Noise(n, 2, 0.0f);
+  std::vector<float> out(n);
   long long samples = 0;
-  size_t b = 0;
   for (auto _ : state)
   {
-    const int n = blocks[b];
-    b = b + 1 == blocks.size() ? 0 : b + 1;
+    peer.Process(in.data(), out.data());
+    benchmark::DoNotOptimize(out.data());
+    samples += n;
+  }
+  bench::SetPerSample(state, samples);
+}
+
+void Fftw(benchmark::State& state)
+{
+  bench::FftwOverlapSave peer(Response(), static_cast<int>(state.range(0)));
+  FixedBlocks(state, peer);
+}
+
+#ifdef DROSKAVEL_BENCH_ZITA
+void Zita(benchmark::State& state)
+{
+  bench::ZitaPeer peer(Response(), static_cast<int>(state.range(0)));
+  FixedBlocks(state, peer);
+}
+#endif
+
+void Fir(benchmark::State& state, bench::SimdFir::Isa isa)
+{
+  const int n = static_cast<int>(state.range(0));
+  bench::SimdFir fir(Response(), kMaxBlock, isa);
+  const std::vector<float> in = bench::Noise(n, 2, 0.0f);
+  std::vector<float> out(n);
+  long long samples = 0;
+  for (auto _ : state)
+  {
     fir.Process(in.data(), out.data(), n);
     benchmark::DoNotOptimize(out.data());
     samples += n;
   }
-  SetCounters(state, samples);
+  bench::SetPerSample(state, samples);
 }
+void FirSse42(benchmark::State& state) { Fir(state, bench::SimdFir::Isa::kSse42); }
+void FirAvx2(benchmark::State& state) { Fir(state, bench::SimdFir::Isa::kAvx2); }
 
 // Argument: block size; 0 stands for the random sizes.
 BENCHMARK(Engine)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024)->Arg(0);
-BENCHMARK(DirectFir)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024)->Arg(0);
+BENCHMARK(Fftw)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
+#ifdef DROSKAVEL_BENCH_ZITA
+BENCHMARK(Zita)->ArgName("block")->Arg(64)->Arg(256)->Arg(1024);
+#endif
+BENCHMARK(FirSse42)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(FirAvx2)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
+
+// Zero latency at random block sizes: the engine's stream against the direct sum in
+// double precision; returns the largest error relative to the response's L1 norm.
+double ZeroLatencyError()
+{
+  const std::vector<float> h = Response();
+  const std::vector<float> x = bench::Noise(40000, 3, 0.0f);
+  WDL_ConvolutionEngine_Div engine;
+  Load(engine, h);
+  const std::vector<int> blocks = bench::Blocks(0, kMaxBlock);
+  std::vector<float> y;
+  std::vector<float> block;
+  for (size_t pos = 0, b = 0; pos < x.size(); ++b)
+  {
+    const int n = static_cast<int>(std::min<size_t>(blocks[b % blocks.size()], x.size() - pos));
+    block.assign(x.begin() + pos, x.begin() + pos + n);
+    float* list[1] = {block.data()};
+    engine.Add(list, n, 1);
+    if (engine.Avail(n) != n) return 1e9; // not ready at once: latency
+    y.insert(y.end(), engine.Get()[0], engine.Get()[0] + n);
+    engine.Advance(n);
+    pos += n;
+  }
+  double norm = 0.0, worst = 0.0;
+  for (float v : h) norm += std::fabs(v);
+  for (size_t t = 0; t < x.size(); ++t)
+  {
+    double sum = 0.0;
+    for (size_t k = 0; k < h.size() && k <= t; ++k) sum += static_cast<double>(h[k]) * x[t - k];
+    worst = std::max(worst, std::fabs(y[t] - sum));
+  }
+  return worst / norm;
+}
 } // namespace
+
+int main(int argc, char** argv)
+{
+  bench::Reporter report;
+  if (!bench::RunAll(argc, argv, report)) return 1;
+
+  std::printf("\n== Convolution, %d taps: CPU ns per sample (median of the repetitions)\n", kTaps);
+  std::printf("| block | ours | zita-convolver | FFTW uniform | FIR SSE4.2 | FIR AVX2 | ours / zita | ours / FFTW |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (int n : kSizes)
+  {
+    const std::string arg = "/block:" + std::to_string(n);
+    const double ours = report.PerSampleNs("Engine" + arg), zita = report.PerSampleNs("Zita" + arg),
+                 fftw = report.PerSampleNs("Fftw" + arg);
+    std::printf("| %d | %s | %s | %s | %s | %s | %s | %s |\n", n, bench::Ns(ours).c_str(), bench::Ns(zita).c_str(),
+                bench::Ns(fftw).c_str(), bench::Ns(report.PerSampleNs("FirSse42" + arg)).c_str(),
+                bench::Ns(report.PerSampleNs("FirAvx2" + arg)).c_str(), bench::Ratio(ours, zita).c_str(),
+                bench::Ratio(ours, fftw).c_str());
+  }
+  std::printf("| random 1..%d | %s | — | — | — | — | — | — |\n", kMaxBlock,
+              bench::Ns(report.PerSampleNs("Engine/block:0")).c_str());
+  std::printf("Targets: ours / zita ≤ 1.00 at 64, 256, 1024; ours / FFTW ≤ 0.80 at 32.\n");
+  std::printf("Zero latency at random block sizes: every block ready at once, largest error %.2g of the "
+              "response's L1 norm.\n",
+              ZeroLatencyError());
+  return 0;
+}

@@ -3,6 +3,10 @@
 // Called on the audio thread under the plug-in mutex; never allocates or locks.
 #pragma once
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 enum EFilterMode
 {
   kFilterLowpass = 0,
@@ -21,7 +25,12 @@ public:
   // (any other mode returns the offset input). Cutoff is clamped to [20/44100, 1].
   double Filter(double x, double cutoff, double resonance, int mode);
   // tanh x through one exp; 1 where exp(2x) overflows. Touches no member.
-  double Tube(double x) const;
+  double Tube(double x) const
+  {
+    const double e = std::exp(x + x);
+    if (e > DBL_MAX) return 1.0; // (inf - 1) / (inf + 1) would be NaN
+    return (e + (-1.0)) / (e + 1.0);
+  }
   // x / (1 + (d·x/2)²) with d = drive + 1e-8.
   double Clip(double x, double drive);
 
@@ -29,7 +38,77 @@ public:
   double Band() const { return mBand; }
   double Coefficient() const { return mCoef; }
 
+  // Filter calls in a row with one cutoff, resonance and mode, for a block loop: the
+  // coefficient is worked out once and the integrators stay in the run. Each step
+  // computes exactly what Filter computes and returns the same value; Finish writes
+  // the integrators back. The latest-call members keep what they held: a caller that
+  // wants them as the plain calls leave them makes its last call through Filter.
+  template <int kMode>
+  class FilterRun;
+  // Clip calls in a row with one drive, the reciprocal drive worked out once; the
+  // same values as Clip, without its latest-call members.
+  class ClipRun;
+
 private:
+  // What Filter derives from its cutoff and resonance alone.
+  struct Design
+  {
+    double cutoff, angle, w2, w3, w5, w7, coef, damping;
+    Design(double cutoffIn, double resonance)
+    {
+      damping = 1.0 - resonance;
+      cutoff = std::min(1.0, std::max(20.0 / 44100.0, cutoffIn));
+      // 3.141592 on purpose (not pi): the stage's voicing was tuned with it.
+      angle = ((cutoff * (1.0 / 38.0)) * 3.141592 * 2.0) * 3.141592;
+      const double w = angle;
+      w2 = w * w;
+      w3 = w2 * w;
+      w5 = w3 * w2;
+      w7 = w2 * w5;
+      double t = w3 * (-1.0 / 6.0) + w;
+      t = w5 * (1.0 / 120.0) + t;
+      t = w7 * (-1.0 / 5040.0) + t;
+      coef = t + t;
+    }
+  };
+
+  // The three iterations from the integrators (l, b), which they advance; the
+  // averages are formed only by the outputs asked for.
+  struct Iterations
+  {
+    double xin, low[3], high[3], band[3];
+    Iterations(double x, double g, double k, double& l, double& b)
+    {
+      xin = x + (-1e-9);
+      for (int i = 0; i < 3; ++i)
+      {
+        l = b * g + l;
+        const double h = (xin - l) - k * b;
+        b = g * h + b;
+        low[i] = l;
+        high[i] = h;
+        band[i] = b;
+      }
+    }
+    double LowOut() const { return (low[2] + (low[0] + low[1])) * 0.3333333; }
+    double HighOut() const { return (high[2] + (high[0] + high[1])) * 0.3333333; }
+    double BandOut() const { return (band[2] + (band[0] + band[1])) * 0.3333333; }
+    double NotchOut() const { return LowOut() + HighOut(); }
+    double PeakOut() const { return xin + BandOut(); }
+    double Out(int mode) const
+    {
+      switch (mode)
+      {
+        case kFilterLowpass: return LowOut();
+        case kFilterHighpass: return HighOut();
+        case kFilterBandpass: return BandOut();
+        case kFilterNotch: return NotchOut();
+        case kFilterPeak: return PeakOut();
+        default: return xin;
+      }
+    }
+  };
+
   double mCutoff = 0.0;    // clamped cutoff of the latest Filter call, 0..1
   double mLowOut = 0.0;    // averaged low output
   double mHighOut = 0.0;   // averaged high output
@@ -45,4 +124,48 @@ private:
   double mW2 = 0.0, mW3 = 0.0, mW5 = 0.0, mW7 = 0.0; // powers of w
   double mU2 = 0.0;        // u² of the latest Clip
   double mInvDrive = 0.0;  // 1/d of the latest Clip
+};
+
+template <int kMode>
+class Amp::FilterRun
+{
+public:
+  FilterRun(Amp& stage, double cutoff, double resonance)
+    : mStage(stage), mDesign(cutoff, resonance), mLow(stage.mLow), mBand(stage.mBand)
+  {
+  }
+
+  double Step(double x)
+  {
+    const Iterations it(x, mDesign.coef, mDesign.damping, mLow, mBand);
+    return it.Out(kMode);
+  }
+
+  void Finish()
+  {
+    mStage.mLow = mLow;
+    mStage.mBand = mBand;
+  }
+
+private:
+  Amp& mStage;
+  Design mDesign;
+  double mLow, mBand; // the integrators
+};
+
+class Amp::ClipRun
+{
+public:
+  explicit ClipRun(double drive) : mD(drive + 1e-8), mInvDrive(1.0 / mD) {}
+
+  double Step(double x) const
+  {
+    const double u = mD * x;
+    const double u2 = u * u;
+    return (mInvDrive * u) / (u2 * 0.25 + 1.0);
+  }
+
+private:
+  double mD;        // drive + 1e-8
+  double mInvDrive; // 1/d
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RTASHostInterface.h"
+#include "Results.h"
 
 #include <memory>
 #include <string>
@@ -28,8 +29,3 @@ private:
   RTASCloseMachOPlugInProc mClose = nullptr;
   std::string mPath;
 };
-
-// A short text for a library result code.
-std::string ResultText(RTASResult result);
-// The four characters of a four-character code.
-std::string FourCharText(uint32_t code);

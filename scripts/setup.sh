@@ -17,6 +17,10 @@ if [ "${1:-}" = "--tools" ]; then
   # Only the offline design tools in tools/ need these.
   packages+=(python3 python3-numpy python3-scipy python3-pil)
 fi
+if [ "${1:-}" = "--bench" ]; then
+  # Only the benchmark peers (bash scripts/bench.sh) need these; the build and CI do not.
+  packages+=(libzita-convolver-dev liblilv-dev guitarix-lv2)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

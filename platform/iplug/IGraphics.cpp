@@ -358,6 +358,11 @@ void IGraphics::OpenWindow()
 
 void IGraphics::CloseWindow()
 {
+  if (mMouseCapture >= 0)
+  {
+    IMouseMod none;
+    OnMouseUp(mMouseX, mMouseY, &none); // the window sees no release now: the gesture ends here
+  }
   if (mMenu.IsOpen()) CloseMenu();
   mWindowOpen = false;
 }

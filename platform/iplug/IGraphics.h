@@ -75,7 +75,8 @@ public:
   void PromptUserInput(IControl* pControl, IParam* pParam, IRECT* pTextRect);
   const IPopupMenu& GetPopupMenu() const { return mMenu; }
 
-  // The window: while open, a timer calls OnTimer FPS() times a second.
+  // The window: while open, a timer calls OnTimer FPS() times a second. Opening marks
+  // every control for redraw; closing dismisses the menu and ends a held gesture.
   void OpenWindow();
   void CloseWindow();
   bool WindowIsOpen() const { return mWindowOpen; }

@@ -4,6 +4,7 @@
 #include "CPluginControl_List.h"
 #include "CPluginControl_OnOff.h"
 #include "FourCharCode.h"
+#include "IGraphics.h"
 #include "IPlugRTAS.h"
 
 #include <cstring>
@@ -22,10 +23,20 @@ constexpr long kFirstParamControl = 2;
 
 IPlugProcess::IPlugProcess(uint32_t plugInID) : mPlug(MakePlug()), mPlugInID(plugInID)
 {
+  try
+  {
+    if (IGraphics* gui = mPlug->GetGUI()) mCustomUI = std::make_unique<IPlugCustomUI>(gui);
+  }
+  catch (...)
+  {
+    delete mPlug;
+    throw;
+  }
 }
 
 IPlugProcess::~IPlugProcess()
 {
+  mCustomUI.reset();
   delete mPlug;
 }
 
@@ -57,9 +68,21 @@ void IPlugProcess::EffectInit()
   }
   mPlug->SetIO(1, 1);
   mPlug->SetSampleRate(44100.0);
+  // What follows only hands the plug-in its parameters and resets it. Should that run
+  // out of memory (rebuilding the plug-in's engines), the process still renders with
+  // what the plug-in has, until a later change rebuilds the rest.
+  DeclareRenderable();
   // Nothing guarantees that the host sets every control before the first block, so
   // the plug-in hears every parameter's value once, as a restored state would give it.
-  mPlug->ApplyAllParameters();
+  try
+  {
+    mPlug->ApplyAllParameters();
+  }
+  catch (...)
+  {
+    mPlug->Reset(); // the reset is owed even so; it rebuilds the engines again
+    throw;
+  }
   mPlug->Reset();
 }
 

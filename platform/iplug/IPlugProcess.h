@@ -1,12 +1,14 @@
 // The framework's process: one per instance, owning the plug-in object. It defines the
 // host controls from the parameters, carries host control changes and the saved state
-// to the plug-in, and renders. Host calls arrive inside the library's critical section;
-// RenderAudio on the real-time thread.
+// to the plug-in, offers the plug-in's editor to the host, and renders. Host calls
+// arrive inside the library's critical section; RenderAudio on the real-time thread.
 #pragma once
 
 #include "CEffectProcessRTAS.h"
+#include "IPlugCustomUI.h"
 
 #include <cstdint>
+#include <memory>
 
 class IPlugRTAS;
 
@@ -16,8 +18,10 @@ IPlugRTAS* MakePlug();
 class IPlugProcess : public CEffectProcessRTAS
 {
 public:
-  // Keeps the plug-in ID (the ID of the saved state) and makes the plug-in.
+  // Keeps the plug-in ID (the ID of the saved state), makes the plug-in and, when it
+  // has an editor, the editor interface over it.
   explicit IPlugProcess(uint32_t plugInID);
+  // Deletes the editor interface, then the plug-in.
   ~IPlugProcess() override;
 
   IPlugRTAS* GetPlug() const { return mPlug; }
@@ -33,6 +37,9 @@ public:
   RTASResult SetChunk(unsigned long chunkID, const SFicPlugInChunk* chunk, long dataLength) override;
   RTASResult CompareActiveChunk(const SFicPlugInChunk* chunk, long dataLength, unsigned char* isEqual) override;
 
+  // The plug-in's editor, from creation on; null for a plug-in without one.
+  CProcessEditor* GetEditor() override { return mCustomUI.get(); }
+
 protected:
   // Host controls, channel connections, sample rate, then Reset.
   void EffectInit() override;
@@ -41,6 +48,7 @@ protected:
 
   IPlugRTAS* mPlug;   // owned
   uint32_t mPlugInID; // four-character code
+  std::unique_ptr<IPlugCustomUI> mCustomUI; // over mPlug's editor; goes before mPlug
 };
 
 class IPlugProcessRTAS : public IPlugProcess

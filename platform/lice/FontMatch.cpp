@@ -1,10 +1,26 @@
 #include "FontMatch.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
 
 namespace {
+
+// fontconfig keeps process-wide state from its first use on, which nothing may tear down
+// while others in the process could use it. Were it unloaded with the bundle, all of that
+// would be stranded, and a host that loads the bundle again would build it anew: once
+// used, it stays loaded.
+void KeepFontconfigLoaded()
+{
+  static const bool kept = [] {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&FcPatternCreate), &info) && info.dli_fname)
+      dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return true;
+  }();
+  (void)kept;
+}
 
 struct PatternDeleter
 {
@@ -16,6 +32,7 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 bool FindFontFile(const char* family, int pixelSize, bool bold, bool italic, FontFile* out)
 {
+  KeepFontconfigLoaded();
   Pattern pattern(FcPatternCreate());
   if (!pattern)
     return false;

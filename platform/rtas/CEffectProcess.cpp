@@ -10,7 +10,15 @@ void CEffectProcess::Initialize()
     throw RTASError(kRTASWrongState);
   }
   mInitialized = true;
-  EffectInit();
+  try
+  {
+    EffectInit();
+  }
+  catch (...)
+  {
+    mReadyToRender.store(mRenderable);
+    throw;
+  }
   mReadyToRender.store(true);
 }
 

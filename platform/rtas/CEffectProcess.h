@@ -24,7 +24,8 @@ public:
   // fails with kRTASWrongState.
   virtual void Initialize();
   bool IsInitialized() const { return mInitialized; }
-  // EffectInit has completed; from then on the process may render. Any thread.
+  // EffectInit has completed (or failed after DeclareRenderable); from then on the
+  // process may render. Any thread.
   bool IsReadyToRender() const { return mReadyToRender.load(); }
 
   const CEffectType* GetEffectType() const { return mEffectType; } // null until adopted
@@ -43,6 +44,10 @@ public:
 
 protected:
   virtual void EffectInit() {}
+  // Called by EffectInit once the process is complete enough to render: a failure in
+  // the rest of EffectInit (say, memory for the plug-in's engines) still fails
+  // Initialize, but leaves a process that renders rather than one that can only be freed.
+  void DeclareRenderable() { mRenderable = true; }
 
 private:
   friend class CProcessTable;
@@ -52,6 +57,7 @@ private:
   const CEffectType* mEffectType = nullptr; // the type it was instantiated from; outlives it
   bool mInitialized = false;                // Initialize attempted
   std::atomic<bool> mReadyToRender{false};  // EffectInit completed
+  bool mRenderable = false;                 // DeclareRenderable called
   long mMasterBypassControlIndex = 0;       // 0: none
   std::atomic<bool> mBypassed{false};
 };

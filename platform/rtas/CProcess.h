@@ -11,10 +11,11 @@
 //
 // The framework's process class derives (through CEffectProcess) from it: it adds its
 // controls in EffectInit, overrides UpdateControlValueInAlgorithm to hear host changes
-// and the chunk hooks to save and restore its state.
+// and the chunk hooks to save and restore its state, and GetEditor to offer its editor.
 #pragma once
 
 #include "CPluginControl.h"
+#include "CProcessEditor.h"
 #include "RTASHostInterface.h"
 #include "SFicPlugInChunk.h"
 
@@ -78,6 +79,10 @@ public:
   virtual RTASResult SetChunk(unsigned long chunkID, const SFicPlugInChunk* chunk, long dataLength);
   // Tests the record's own chunk ID, reads at most dataLength bytes and writes isEqual.
   virtual RTASResult CompareActiveChunk(const SFicPlugInChunk* chunk, long dataLength, unsigned char* isEqual);
+
+  // The process's editor, owned by the process and alive as long as it; the default,
+  // null, is a process without an editor (the editor entries give kRTASNoEditor).
+  virtual CProcessEditor* GetEditor() { return nullptr; }
 
 protected:
   // A host change of a control other than the master bypass, after the value is stored.

@@ -10,6 +10,7 @@ const char* RTASError::what() const noexcept
     case kRTASWrongState: return "not allowed in this state";
     case kRTASCreateFailed: return "the plug-in created nothing";
     case kRTASNotLoaded: return "plug-in not loaded";
+    case kRTASNoEditor: return "no editor";
     default: return "plug-in library error";
   }
 }

@@ -75,4 +75,16 @@ RTASResult SetChunk(int32_t processIndex, uint32_t chunkID, const void* buffer, 
 RTASResult CompareActiveChunk(int32_t processIndex, const void* buffer, int32_t bufferLength, int32_t* isEqual);
 
 RTASResult RenderAudio(int32_t processIndex, const float* const* inputs, float* const* outputs, int32_t numFrames);
+
+RTASResult GetEditorSize(int32_t processIndex, int32_t* width, int32_t* height);
+RTASResult OpenEditor(int32_t processIndex);
+RTASResult CloseEditor(int32_t processIndex);
+RTASResult EditorMouseDown(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+RTASResult EditorMouseUp(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+RTASResult EditorMouseDrag(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+RTASResult EditorMouseDoubleClick(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+RTASResult EditorMouseWheel(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers, int32_t notches);
+RTASResult EditorKeyDown(int32_t processIndex, int32_t x, int32_t y, int32_t key);
+RTASResult EditorIdle(int32_t processIndex, RTASRect* redrawn);
+RTASResult GetEditorPixels(int32_t processIndex, const RTASRect* area, uint32_t* pixels, int32_t maxPixels);
 } // namespace rtas_host_calls

@@ -202,6 +202,17 @@ const RTASHostInterface kHostInterface = {
   rtas_host_calls::GetNumChanges,
   rtas_host_calls::GetBypassState,
   rtas_host_calls::RenderAudio,
+  rtas_host_calls::GetEditorSize,
+  rtas_host_calls::OpenEditor,
+  rtas_host_calls::CloseEditor,
+  rtas_host_calls::EditorMouseDown,
+  rtas_host_calls::EditorMouseUp,
+  rtas_host_calls::EditorMouseDrag,
+  rtas_host_calls::EditorMouseDoubleClick,
+  rtas_host_calls::EditorMouseWheel,
+  rtas_host_calls::EditorKeyDown,
+  rtas_host_calls::EditorIdle,
+  rtas_host_calls::GetEditorPixels,
 };
 } // namespace
 

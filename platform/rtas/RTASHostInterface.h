@@ -38,6 +38,7 @@ enum
   kRTASCreateFailed = -7453,     /* the plug-in produced no group or no process */
   kRTASNotLoaded = -7454,        /* no group: the bundle is not loaded or its load failed */
   kRTASNoSuchControl = -7455,    /* the process has no control of that index */
+  kRTASNoEditor = -7456,         /* the process offers no editor */
   /* Saved state: a record refused (wrong maker or plug-in ID, a total size below the
    * header or beyond the buffer, a buffer too small for the record) or a chunk ID or
    * position the process does not know. */
@@ -112,7 +113,29 @@ typedef struct RTASControlInfo
   int32_t automatable;     /* 1 when the host may automate it */
 } RTASControlInfo;
 
-#define RTAS_HOST_INTERFACE_VERSION 2u
+/* Editor. Modifier flags of the mouse entries, any combination. */
+enum
+{
+  kRTASModLeft = 1,    /* left button */
+  kRTASModRight = 2,   /* right button */
+  kRTASModShift = 4,
+  kRTASModControl = 8,
+  kRTASModAlt = 16,    /* Alt (Option) */
+  kRTASModAll = 31
+};
+
+/* Key codes of EditorKeyDown. */
+#define RTAS_KEY_ESCAPE 27
+/* How often a host calls EditorIdle while the editor's window is open, per second. */
+#define RTAS_EDITOR_IDLE_RATE 25
+
+/* A rectangle of editor pixels; right and bottom are exclusive. */
+typedef struct RTASRect
+{
+  int32_t left, top, right, bottom;
+} RTASRect;
+
+#define RTAS_HOST_INTERFACE_VERSION 3u
 
 /* The table grows only at its end; a host uses an entry only when structSize covers it
  * (RTAS_HOST_INTERFACE_HAS). */
@@ -191,7 +214,40 @@ typedef struct RTASHostInterface
   RTASResult (*RenderAudio)(int32_t processIndex, const float* const* inputs, float* const* outputs,
                             int32_t numFrames);
 
-  /* Reserved growth, appended in a later version: editor. */
+  /* Version 3: the editor. It exists from the process's creation to its freeing; the
+   * window only decides whether the timer draws. The host calls these on its main
+   * thread (inside the critical section, like every entry but RenderAudio), so the
+   * editor works while another thread renders. A process without an editor gives
+   * kRTASNoEditor. Coordinates are editor pixels, (0, 0) at the top left. */
+
+  RTASResult (*GetEditorSize)(int32_t processIndex, int32_t* width, int32_t* height);
+  /* Marks the window open: the next EditorIdle draws the whole editor. Opening an open
+   * window redraws it again; closing a closed one does nothing. Closing dismisses the
+   * pop-up menu and ends a mouse gesture still held (its control is released). */
+  RTASResult (*OpenEditor)(int32_t processIndex);
+  RTASResult (*CloseEditor)(int32_t processIndex);
+  /* Mouse and keys, only while the window is open (else kRTASWrongState). modifiers:
+   * kRTASMod flags; others fail with kRTASBadArgument. A point outside the editor hits
+   * nothing, but drags and releases still reach the control that took the mouse-down.
+   * A double click stands for the second press of the pair, in place of its
+   * EditorMouseDown; its release is an EditorMouseUp. */
+  RTASResult (*EditorMouseDown)(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+  RTASResult (*EditorMouseUp)(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+  RTASResult (*EditorMouseDrag)(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+  RTASResult (*EditorMouseDoubleClick)(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers);
+  /* notches: positive turns away from the user (up). */
+  RTASResult (*EditorMouseWheel)(int32_t processIndex, int32_t x, int32_t y, uint32_t modifiers, int32_t notches);
+  /* 1 when the editor used the key, else 0. */
+  RTASResult (*EditorKeyDown)(int32_t processIndex, int32_t x, int32_t y, int32_t key);
+  /* The timer, RTAS_EDITOR_IDLE_RATE times a second while the window is open: redraws
+   * what changed. 1 with the redrawn rectangle, or 0 and an empty rectangle when
+   * nothing was drawn (always while the window is closed). */
+  RTASResult (*EditorIdle)(int32_t processIndex, RTASRect* redrawn);
+  /* Copies the area's pixels (the whole editor when area is null), row by row, as
+   * 0xAARRGGBB, into pixels, which holds maxPixels. The result is the number copied.
+   * An empty area, one that leaves the editor, or too small a buffer fails with
+   * kRTASBadArgument. Before the first draw the pixels are 0. */
+  RTASResult (*GetEditorPixels)(int32_t processIndex, const RTASRect* area, uint32_t* pixels, int32_t maxPixels);
 } RTASHostInterface;
 
 #define RTAS_HOST_INTERFACE_HAS(table, entry) \

@@ -13,3 +13,14 @@ inline bool CpuHasAvx2()
   return false;
 #endif
 }
+
+// The 512-bit float operations (AVX-512 F): twice the lanes of AVX2 per instruction.
+inline bool CpuHasAvx512()
+{
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+#else
+  return false;
+#endif
+}

@@ -48,15 +48,13 @@ ZeroLatencyConvolver::ZeroLatencyConvolver(const float* taps, int count)
 
 void ZeroLatencyConvolver::Process(const float* in, float* out, int n)
 {
-  if (mStageCount == 0)
-  {
-    mHead.Process(in, out, n);
-    return;
-  }
+  // The head's outputs depend on nothing but the input: all of the call's at once,
+  // which gives the direct FIR long runs of outputs to work on.
+  mHead.Process(in, out, n);
+  if (mStageCount == 0) return;
   while (n > 0)
   {
     const int m = std::min(n, mBlock - static_cast<int>(mTime & (mBlock - 1)));
-    mHead.Process(in, out, m);
 
     // Pieces never cross a smallest partition, which divides the ring: no wrap here.
     float* ahead = mAhead.data() + (mTime & mRingMask);

@@ -1,5 +1,7 @@
 #include "DroskavelProbe.h"
 
+#include "support/AllocationProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,4 +163,25 @@ TEST_F(ResetChangeTest, SelectionOutsideTheListsKeepsTheBuffer)
   EXPECT_EQ(p.CabinetImpulse().GetLength(), kImpulseLength); // never loaded: 512 zeros, a silent stage
   Convolve(p.CabinetConvolver(), Impulse(8));
   EXPECT_TRUE(Silent(p.CabinetConvolver()));
+}
+
+TEST_F(ResetChangeTest, ChangeAllocatesOnlyForTheEngines)
+{
+  plug.Reset();
+  const float* before = probe.PreampImpulse().GetSamples(0);
+  long changeAllocations = 0, rebuildAllocations = 0;
+  {
+    AllocationProbe count;
+    plug.Change();
+    changeAllocations = count.Count();
+  }
+  EXPECT_EQ(probe.PreampImpulse().GetSamples(0), before); // 512 samples already: not reallocated
+  {
+    WDL_ConvolutionEngine_Div a, b;
+    AllocationProbe count;
+    a.SetImpulse(&probe.PreampImpulse());
+    b.SetImpulse(&probe.CabinetImpulse());
+    rebuildAllocations = count.Count();
+  }
+  EXPECT_EQ(changeAllocations, rebuildAllocations);
 }

@@ -60,15 +60,24 @@ TEST_F(RTASHostInterfaceTest, LoadHandsOutTheTable)
   Load();
   EXPECT_EQ(mTable->structSize, sizeof(RTASHostInterface));
   EXPECT_EQ(mTable->version, RTAS_HOST_INTERFACE_VERSION);
-  EXPECT_EQ(mTable->version, 2u);
+  EXPECT_EQ(mTable->version, 3u);
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, FreeProcess));
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, SetHostSettings));
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, RenderAudio));
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, GetEditorSize));
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, GetEditorPixels));
   // A table of the first version ends before the entries of the second.
   RTASHostInterface first{};
   first.structSize = offsetof(RTASHostInterface, SetHostSettings);
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(&first, FreeProcess));
   EXPECT_FALSE(RTAS_HOST_INTERFACE_HAS(&first, SetHostSettings));
+  // One of the second ends before the editor's.
+  RTASHostInterface second{};
+  second.structSize = offsetof(RTASHostInterface, GetEditorSize);
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(&second, RenderAudio));
+  EXPECT_FALSE(RTAS_HOST_INTERFACE_HAS(&second, GetEditorSize));
+  // The entries of version 2 kept their places.
+  EXPECT_EQ(offsetof(RTASHostInterface, RenderAudio), 8 + 26 * sizeof(void*));
   EXPECT_EQ(TestGroup::sLive, 1);
   EXPECT_NE(gLastGroup->FindViewFactory("IPlugDigiView"), nullptr);
 }

@@ -7,8 +7,10 @@
 
 #include "CEffectProcessRTAS.h"
 #include "FourCharCode.h"
+#include "TestEditor.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 constexpr uint32_t kTestMakerID = MakeFourCharCode("zkmq");
@@ -75,6 +77,9 @@ public:
   };
   std::vector<SSlice> mSlices;    // rendered slices, in order
   std::function<void()> mOnRender; // runs inside each slice, when set
+
+  std::unique_ptr<TestEditor> mEditor; // none unless a test gives it one
+  CProcessEditor* GetEditor() override { return mEditor.get(); }
 
 protected:
   void EffectInit() override;

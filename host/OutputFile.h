@@ -1,0 +1,37 @@
+// A file that appears complete or not at all: written under a temporary name in the
+// folder of its final path, then renamed onto that path. An object dropped before
+// Commit removes its temporary file, so a failed or interrupted write leaves nothing
+// behind and never touches an existing file of the final name. Not thread-safe.
+#pragma once
+
+#include <string>
+
+class OutputFile
+{
+public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the temporary file beside `path`; false with a one-line reason when the
+  // path names a folder or its folder takes no new file.
+  bool Open(const std::string& path, std::string& error);
+  // The open temporary file, -1 before Open.
+  int Descriptor() const { return mFd; }
+  // Flushes the file to disk, gives it the usual permissions of a new file and renames
+  // it onto the final path. False with a reason (the temporary file is then removed).
+  bool Commit(std::string& error);
+
+private:
+  void Discard();
+
+  std::string mPath;     // the final path
+  std::string mTemp;     // the temporary file, empty once renamed or removed
+  int mFd = -1;
+};
+
+// True when both paths exist and name the same file (through links too).
+bool IsSameFile(const std::string& a, const std::string& b);
+// Writes `size` bytes to `path` through an OutputFile. False with a reason.
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string& error);

@@ -1,0 +1,269 @@
+// The host program end to end: renders, bypass, channels, automation and saved state.
+#include "HostRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+bool AllFinite(const std::vector<float>& v)
+{
+  for (float x : v)
+  {
+    if (!std::isfinite(x)) return false;
+  }
+  return true;
+}
+} // namespace
+
+using HostRender = HostProgram;
+
+TEST_F(HostRender, RestoringASavedStateRendersTheSameAsTheSettings)
+{
+  WriteAudio("in.wav", Mono(Signal(22050, 55.0)));
+  const std::vector<std::string> settings = {"Gain=70", "Cabinet=Tessik Cab", "Preamp=Tessik", "Bass=61.5",
+                                             "Threshold=-60", "Lowpass=9000"};
+  std::vector<std::string> render = {"render", "in.wav", "set.wav"};
+  render.insert(render.begin() + 1, settings.begin(), settings.end());
+  ASSERT_EQ(Run(render).code, 0);
+  std::vector<std::string> save = {"state", "save"};
+  save.insert(save.end(), settings.begin(), settings.end());
+  save.push_back("saved.state");
+  ASSERT_EQ(Run(save).code, 0);
+  ASSERT_EQ(Run({"render", "--state", "saved.state", "in.wav", "restored.wav"}).code, 0);
+
+  const Audio in = ReadAudio("in.wav"), set = ReadAudio("set.wav"), restored = ReadAudio("restored.wav");
+  EXPECT_EQ(set.Frames(), in.Frames());
+  EXPECT_EQ(restored.samples, set.samples);
+  EXPECT_NE(set.samples, in.samples);
+  EXPECT_TRUE(AllFinite(set.samples));
+  // A state with other settings renders differently.
+  ASSERT_EQ(Run({"state", "save", "Gain=20", "other.state"}).code, 0);
+  ASSERT_EQ(Run({"render", "--state", "other.state", "in.wav", "other.wav"}).code, 0);
+  EXPECT_NE(ReadAudio("other.wav").samples, set.samples);
+}
+
+TEST_F(HostRender, BypassGivesTheInputBackBitForBit)
+{
+  std::vector<float> s = Signal(5000, 41.2);
+  s[10] = 1.5f; // above full scale: a float file keeps it
+  s[11] = -1.5f;
+  s[12] = 1e-40f; // subnormal
+  s[13] = -0.0f;
+  WriteAudio("in.wav", Mono(s));
+  for (const char* block : {"512", "32", "1"})
+  {
+    SCOPED_TRACE(block);
+    const HostResult r = Run({"render", "--bypass", "--block", block, "Gain=100", "in.wav", "out.wav"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Audio out = ReadAudio("out.wav");
+    EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    ASSERT_EQ(out.samples.size(), s.size());
+    EXPECT_EQ(std::memcmp(out.samples.data(), s.data(), s.size() * sizeof(float)), 0);
+  }
+}
+
+TEST_F(HostRender, EachChannelIsRenderedAsIfAlone)
+{
+  const std::vector<float> left = Signal(9000, 55.0), right = Signal(9000, 82.4, 0.8);
+  Audio stereo;
+  stereo.channels = 2;
+  for (size_t i = 0; i < left.size(); ++i)
+  {
+    stereo.samples.push_back(left[i]);
+    stereo.samples.push_back(right[i]);
+  }
+  WriteAudio("stereo.wav", stereo);
+  WriteAudio("left.wav", Mono(left));
+  WriteAudio("right.wav", Mono(right));
+  const std::vector<std::string> common = {"--block", "32", "Gain=80", "Gain@0.1=20", "Cabinet@0.15=Omblin Cab"};
+  for (const char* name : {"stereo", "left", "right"})
+  {
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), common.begin(), common.end());
+    args.push_back(std::string(name) + ".wav");
+    args.push_back(std::string(name) + "-out.wav");
+    const HostResult r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  const Audio out = ReadAudio("stereo-out.wav");
+  ASSERT_EQ(out.channels, 2);
+  ASSERT_EQ(out.Frames(), left.size());
+  EXPECT_EQ(out.Channel(0), ReadAudio("left-out.wav").samples);
+  EXPECT_EQ(out.Channel(1), ReadAudio("right-out.wav").samples);
+  EXPECT_NE(out.Channel(0), out.Channel(1));
+}
+
+TEST_F(HostRender, ATimedChangeTakesEffectOnItsFrame)
+{
+  WriteAudio("in.wav", Mono(Signal(33075, 55.0)));
+  ASSERT_EQ(Run({"render", "in.wav", "plain.wav"}).code, 0);
+  // 0.5 s is frame 22050, inside a block of 512: the block is split there.
+  ASSERT_EQ(Run({"render", "Gain@0.5=90", "in.wav", "timed.wav"}).code, 0);
+  // A time no file reaches changes nothing, and overflows nothing.
+  ASSERT_EQ(Run({"render", "Gain@1e300=90", "in.wav", "never.wav"}).code, 0);
+  // At time 0 it is the same as an untimed setting.
+  ASSERT_EQ(Run({"render", "Gain@0=90", "in.wav", "zero.wav"}).code, 0);
+  ASSERT_EQ(Run({"render", "Gain=90", "in.wav", "untimed.wav"}).code, 0);
+
+  const std::vector<float> plain = ReadAudio("plain.wav").samples, timed = ReadAudio("timed.wav").samples;
+  // Nothing changes before that frame, and the change shows at once (the chain's gain
+  // may reach the output a frame later).
+  const size_t first = FirstDifference(plain, timed);
+  EXPECT_GE(first, 22050u);
+  EXPECT_LE(first, 22051u);
+  EXPECT_EQ(ReadAudio("never.wav").samples, plain);
+  EXPECT_EQ(ReadAudio("zero.wav").samples, ReadAudio("untimed.wav").samples);
+}
+
+TEST_F(HostRender, SettingsByValueTextOrIndexAndTheirFailures)
+{
+  WriteAudio("in.wav", Mono(Signal(4410, 55.0)));
+  struct Case { std::vector<std::string> args; int code; };
+  const Case cases[] = {
+    {{"Gain=60"}, 0},
+    {{"Cabinet=Omblin Cab"}, 0},
+    {{"Preamp=Tessik"}, 0},
+    {{"Threshold=-40"}, 0},
+    {{"Gain=60", "Cabinet=Omblin Cab", "Preamp=Tessik", "Threshold=-40", "Lowpass=21900", "Highpass=20"}, 0},
+    {{"--bits", "16"}, 0},
+    {{"--bits", "24"}, 0},
+    {{"--block", "65536"}, 0},
+    {{"Gain=abc"}, 2},
+    {{"Foo=1"}, 2},
+    {{"Gain=1e999"}, 2},
+    {{"Gain=nan"}, 2},
+    {{"Gain="}, 2},
+    {{"Gain=200"}, 2},
+    {{"Threshold=0"}, 2},
+    {{"Cabinet=Omblin"}, 2},
+    {{"Cabinet=3"}, 2},
+    {{"Gain@-1=60"}, 2},
+    {{"Gain=60", "Gain=x"}, 2},
+    {{"--block", "0"}, 2},
+    {{"--block", "65537"}, 2},
+    {{"--block", "x"}, 2},
+    {{"--bits", "8"}, 2},
+    {{"--bits", "20"}, 2},
+    {{"--frob"}, 2},
+    {{"--state", "missing.state"}, 1},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("in.wav");
+    args.push_back("out.wav");
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const HostResult r = Run(args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(Exists("out.wav"), c.code == 0);
+    if (c.code != 0)
+    {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // one line
+      EXPECT_EQ(r.err.rfind("droskavel-host: ", 0), 0u) << r.err;
+    }
+    unlink(Path("out.wav").c_str());
+    EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"}); // no temporary file left behind
+  }
+
+  // A list entry by its text or by its number is the same setting.
+  ASSERT_EQ(Run({"render", "Cabinet=Omblin Cab", "in.wav", "text.wav"}).code, 0);
+  ASSERT_EQ(Run({"render", "Cabinet=2", "in.wav", "index.wav"}).code, 0);
+  ASSERT_EQ(Run({"render", "in.wav", "default.wav"}).code, 0);
+  EXPECT_EQ(ReadAudio("text.wav").samples, ReadAudio("index.wav").samples);
+  EXPECT_NE(ReadAudio("text.wav").samples, ReadAudio("default.wav").samples);
+}
+
+TEST_F(HostRender, CommandLineShapes)
+{
+  WriteAudio("in.wav", Mono(Signal(441, 55.0)));
+  struct Case { std::vector<std::string> args; int code; };
+  const Case cases[] = {
+    {{"render"}, 2},                               // no output
+    {{"render", "a.wav", "b.wav", "c.wav"}, 2},    // one file too many
+    {{"render", "--help"}, 0},
+    {{"--help"}, 0},
+    {{}, 2},
+    {{"frob"}, 2},
+    {{"state"}, 2},
+    {{"state", "frob", "x"}, 2},
+    {{"state", "save"}, 2},
+    {{"state", "show"}, 2},
+    {{"state", "compare"}, 2},
+  };
+  for (const Case& c : cases)
+  {
+    const HostResult r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << (c.args.empty() ? "" : c.args[0]) << ": " << r.err;
+  }
+  const HostResult help = Run({"render", "--help"});
+  EXPECT_NE(help.out.find("render [OPTIONS]"), std::string::npos);
+  EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
+  // A file whose name starts with "-" or holds "=" follows "--".
+  ASSERT_EQ(Run({"render", "--", "in.wav", "-odd=name.wav"}).code, 0);
+  EXPECT_TRUE(Exists("-odd=name.wav"));
+}
+
+TEST_F(HostRender, OtherSampleRatesAndIntegerOutput)
+{
+  std::vector<float> s = Signal(4800, 55.0);
+  s[5] = 1.5f;
+  s[6] = -1.5f;
+  WriteAudio("in48.wav", Mono(s, 48000));
+  HostResult r = Run({"render", "in48.wav", "out48.wav"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("44100"), std::string::npos); // a note that the amplifier is voiced for 44100 Hz
+  EXPECT_EQ(ReadAudio("out48.wav").sampleRate, 48000);
+
+  // Integer output saturates at full scale instead of wrapping round.
+  r = Run({"render", "--bypass", "--bits", "16", "in48.wav", "out16.wav"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  Audio out = ReadAudio("out16.wav");
+  EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(out.samples[5], 32767.0f / 32768.0f);
+  EXPECT_EQ(out.samples[6], -1.0f);
+  r = Run({"render", "--bypass", "--bits", "24", "in48.wav", "out24.flac"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  out = ReadAudio("out24.flac");
+  EXPECT_EQ(out.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+  EXPECT_EQ(out.samples[6], -1.0f);
+  EXPECT_NEAR(out.samples[100], s[100], 1.0 / 8388608.0);
+  r = Run({"render", "--bypass", "in48.wav", "out.aiff"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadAudio("out.aiff").samples, s);
+  // FLAC holds no floats, and an unknown extension says which ones it knows.
+  EXPECT_EQ(Run({"render", "in48.wav", "float.flac"}).code, 1);
+  EXPECT_EQ(Run({"render", "in48.wav", "out.mp3"}).code, 1);
+  EXPECT_FALSE(Exists("float.flac"));
+  EXPECT_FALSE(Exists("out.mp3"));
+}
+
+TEST_F(HostRender, TheBuiltInPhraseIsTheSameOnEveryRun)
+{
+  HostResult r = Run({"render", "--bypass", "dry.wav"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(Run({"render", "--bypass", "dry2.wav"}).code, 0);
+  ASSERT_EQ(Run({"render", "demo.wav"}).code, 0);
+  EXPECT_EQ(Slurp(Path("dry.wav")), Slurp(Path("dry2.wav"))); // byte for byte: no time stamps
+  const Audio dry = ReadAudio("dry.wav"), demo = ReadAudio("demo.wav");
+  EXPECT_EQ(dry.channels, 1);
+  EXPECT_EQ(dry.sampleRate, 44100);
+  EXPECT_GE(dry.Frames(), 44100u * 3);
+  float peak = 0;
+  for (float v : dry.samples) peak = std::max(peak, std::fabs(v));
+  EXPECT_NEAR(peak, 0.5f, 1e-6f);
+  EXPECT_EQ(demo.Frames(), dry.Frames());
+  EXPECT_NE(demo.samples, dry.samples);
+  EXPECT_TRUE(AllFinite(demo.samples));
+}
