@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
-#include <time.h>
 #include <fstream>
 #include <map>
 #include <string>
@@ -180,33 +179,20 @@ Footprint ResidentPerInstance()
           static_cast<double>(mappedAfter - mappedBefore) / kInstances};
 }
 
-double ThreadCpuUs()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e6 + t.tv_nsec * 1e-3;
-}
-
-// The slowest of many single changes, in microseconds of CPU time (a preemption in
-// between is not the change's cost) and of wall-clock time.
-struct Worst
-{
-  double cpu = 0.0, wall = 0.0;
-};
-Worst WorstChange()
+// The slowest of many single changes, wall clock, in microseconds (a preemption in
+// between counts too: it is what a host waiting for the change would see).
+double WorstChangeUs()
 {
   bench::LoadedBundle& bundle = bench::LoadedBundle::Get();
   const int32_t process = bundle.NewInstance(true, kMaxBlock);
   const int32_t preamp = bundle.Control(process, "Preamp");
-  Worst worst;
+  double worst = 0.0;
   for (int i = 0; i < 500; ++i)
   {
-    const double cpu = ThreadCpuUs();
     const auto start = std::chrono::steady_clock::now();
     bundle.Api().SetControlValue(process, preamp, i % 2 ? INT32_MAX : INT32_MIN);
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    worst.cpu = std::max(worst.cpu, ThreadCpuUs() - cpu);
-    worst.wall = std::max(worst.wall, took.count());
+    worst = std::max(worst, took.count());
   }
   bundle.Api().FreeProcess(process);
   return worst;
@@ -226,7 +212,7 @@ int main(int argc, char** argv)
   const Footprint footprint = ResidentPerInstance();
   bench::Reporter report;
   if (!bench::RunAll(argc, argv, report)) return 1;
-  const Worst worstChange = WorstChange();
+  const double worstChange = WorstChangeUs();
 
   std::printf("\n== Whole plug-in, mono at 44.1 kHz: CPU ns per sample (median of the repetitions)\n");
   std::printf("| block | ours | real-time factor | gx_amp | real-time factor | ours / gx_amp |\n");
@@ -252,10 +238,9 @@ int main(int argc, char** argv)
               kDivPerSample, bench::Ns(floor).c_str(), bench::Ratio(ours, floor).c_str());
 
   std::printf("\n== Change and memory\n");
-  std::printf("Change (\"Preamp\" set through the host control, both engines rebuilt): %s µs CPU mean; worst of "
-              "500: %s µs CPU, %s µs wall clock; one 32-frame block lasts 725 µs\n",
-              bench::Ns(report.IterationUs("Change")).c_str(), bench::Ns(worstChange.cpu).c_str(),
-              bench::Ns(worstChange.wall).c_str());
+  std::printf("Change (\"Preamp\" set through the host control, both engines rebuilt): %s µs CPU mean, %s µs "
+              "worst of 500 (wall clock); one 32-frame block lasts 725 µs\n",
+              bench::Ns(report.IterationUs("Change")).c_str(), bench::Ns(worstChange).c_str());
   std::printf("Resident memory per instance (100 instances, growth divided): %.0f KiB (target < 1024 KiB), of which "
               "%.0f KiB in large blocks mapped on their own (the editor's drawing surface), %.0f KiB the rest\n",
               footprint.resident / 1024.0, footprint.mapped / 1024.0, (footprint.resident - footprint.mapped) / 1024.0);

@@ -175,9 +175,8 @@ bool IGraphics::DrawIText(IText* pText, char* str, IRECT* pRect, bool measure)
 
 void IGraphics::PrepDraw()
 {
-  auto bitmap = std::make_unique<LICE_MemBitmap>(mWidth, mHeight);
-  if (bitmap->GetWidth() != mWidth || bitmap->GetHeight() != mHeight) throw std::bad_alloc();
-  mDrawBitmap = std::move(bitmap);
+  // The backing bitmap (1.2 MB) is made when a window first opens: most instances'
+  // editors are never shown.
 }
 
 const uint32_t* IGraphics::GetPixels() const
@@ -352,6 +351,12 @@ void IGraphics::CloseMenu()
 
 void IGraphics::OpenWindow()
 {
+  if (!mDrawBitmap)
+  {
+    auto bitmap = std::make_unique<LICE_MemBitmap>(mWidth, mHeight);
+    if (bitmap->GetWidth() != mWidth || bitmap->GetHeight() != mHeight) throw std::bad_alloc();
+    mDrawBitmap = std::move(bitmap);
+  }
   mWindowOpen = true;
   for (IControl* c : mControls) c->SetDirty(false);
 }

@@ -52,7 +52,7 @@ public:
   // Returns false only when no font can be made for the style.
   bool DrawIText(IText* pText, char* str, IRECT* pRect, bool measure = false);
 
-  // Allocates the backing bitmap.
+  // Readies drawing; the backing bitmap itself is made when a window first opens.
   void PrepDraw();
   // The union of the rectangles of the controls marked for redraw (and of the menu).
   bool IsDirty(IRECT* pRegion);
@@ -75,7 +75,8 @@ public:
   void PromptUserInput(IControl* pControl, IParam* pParam, IRECT* pTextRect);
   const IPopupMenu& GetPopupMenu() const { return mMenu; }
 
-  // The window: while open, a timer calls OnTimer FPS() times a second. Opening marks
+  // The window: while open, a timer calls OnTimer FPS() times a second. Opening makes
+  // the backing bitmap the first time (throws std::bad_alloc when it cannot). Opening marks
   // every control for redraw; closing dismisses the menu and ends a held gesture.
   void OpenWindow();
   void CloseWindow();

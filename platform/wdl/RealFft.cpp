@@ -40,6 +40,26 @@ std::mutex& PlannerMutex()
 }
 
 constexpr int kMaxLog2 = 30;
+
+// The plans of every size, for the rest of the process (there are only a few sizes).
+// Destroyed with the library's statics, so that unloading a bundle that holds this code
+// leaves none of FFTW's memory behind.
+struct PlanCache
+{
+  RealFft::Plans entries[kMaxLog2 + 1];
+
+  ~PlanCache()
+  {
+    std::lock_guard<std::mutex> lock(PlannerMutex());
+    for (RealFft::Plans& p : entries)
+    {
+      if (p.forward) fftwf_destroy_plan(p.forward);
+      if (p.backward) fftwf_destroy_plan(p.backward);
+      p.forward = p.backward = nullptr;
+    }
+    fftwf_cleanup();
+  }
+};
 constexpr double kPi = 3.14159265358979323846;
 
 int Log2(int size)
@@ -174,10 +194,9 @@ void RealFft::Init(int size)
   AlignedFloats scratch(4 * static_cast<std::size_t>(ScratchPart(half)));
   const Plans* plans = nullptr;
   {
-    // Plans live for the rest of the process; there are only a few sizes.
-    static Plans cache[kMaxLog2 + 1];
+    static PlanCache cache;
     std::lock_guard<std::mutex> lock(PlannerMutex());
-    Plans& entry = cache[log2];
+    Plans& entry = cache.entries[log2];
     if (!entry.forward || !entry.backward)
     {
       AlignedFloats cosine(static_cast<std::size_t>(half + 1)), sine(static_cast<std::size_t>(half + 1));

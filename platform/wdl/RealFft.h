@@ -28,9 +28,9 @@ public:
   // as they were, except that those two imaginary parts become 0.
   void Inverse(const float* re, float* im, float* out);
 
-private:
-  struct Plans;
+  struct Plans; // one size's plans and tables, kept process-wide
 
+private:
   int mSize = 0;
   int mHalf = 0;                 // N/2: the complex transform's size
   const Plans* mPlans = nullptr; // owned by the process-wide cache
