@@ -22,6 +22,9 @@ public:
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
+  const RTASHostInterface& Api() const { return mApi; }
+  int32_t Process() const { return mProcess; } // the process index in the bundle
+
   // Every host control, in index order (control 1 is the master bypass).
   const std::vector<ControlSpec>& Controls() const { return mControls; }
   // The control of a parameter, or null when the parameter has none.

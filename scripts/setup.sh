@@ -17,9 +17,11 @@ if [ "${1:-}" = "--tools" ]; then
   # Only the offline design tools in tools/ need these.
   packages+=(python3 python3-numpy python3-scipy python3-pil)
 fi
-if [ "${1:-}" = "--bench" ]; then
-  # Only the benchmark peers (bash scripts/bench.sh) need these; the build and CI do not.
-  packages+=(libzita-convolver-dev liblilv-dev guitarix-lv2)
+if [ "${1:-}" = "--with" ]; then
+  # Further packages listed in a file, one a line ('#' starts a comment).
+  while read -r p _; do
+    case "$p" in "" | "#"*) ;; *) packages+=("$p") ;; esac
+  done <"$2"
 fi
 
 missing=()

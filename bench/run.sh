@@ -4,8 +4,8 @@
 # whole plug-in through its bundle against gx_amp (guitarix-lv2); the chain's floor;
 # the cost of Change; the memory of one instance.
 #
-#   bash scripts/bench.sh            # peers that are not installed show as "—"
-#   bash scripts/setup.sh --bench    # installs the peers (Debian packages) first
+#   bash bench/run.sh                              # peers not installed show as "—"
+#   bash scripts/setup.sh --with bench/peers.txt   # installs the peers first
 #
 # Environment: BENCH_BUILD_DIR (default build-bench), BENCH_REPETITIONS (default 5; the
 # report takes the median), BENCH_MIN_TIME (seconds per repetition, default 0.3),
@@ -37,7 +37,7 @@ fi
 echo "# Droskavel benchmark report"
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) CPUs," \
   "pinned: ${pin[*]:-no}, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Command: bash scripts/bench.sh (repetitions $repetitions, $min_time s each; full output in $dir/bench-*.out)"
+echo "Command: bash bench/run.sh (repetitions $repetitions, $min_time s each; full output in $dir/bench-*.out)"
 flags=(--benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time")
 for program in engine plugin; do
   "${pin[@]}" "$dir/bench/bench_$program" "${flags[@]}" >"$dir/bench-$program.out" 2>&1 ||
