@@ -67,10 +67,15 @@ int32_t CEffectGroup::GetGestalt(int32_t selector, const CEffectType* type) cons
   return type ? type->GetGestaltAnswer(selector) : 0;
 }
 
-const CEffectType* CEffectGroup::TypeOfProcess(int32_t processIndex)
+const CEffectType* CEffectGroup::TypeForChunk(int32_t processIndex)
 {
   const CEffectProcess* process = GetProcesses().Lookup(processIndex);
-  return process ? process->GetEffectType() : nullptr;
+  if (process && process->GetEffectType())
+  {
+    return process->GetEffectType();
+  }
+  // Every type carries the plug-in ID, so the header is written and tested alike.
+  return GetEffectType(0);
 }
 
 RTASResult CEffectGroup::GetChunk(int32_t processIndex, uint32_t chunkID, SFicPlugInChunk* chunk,
@@ -82,7 +87,7 @@ RTASResult CEffectGroup::GetChunk(int32_t processIndex, uint32_t chunkID, SFicPl
   }
   chunk->fVersion = static_cast<int32_t>(mVersion);
   chunk->fManufacturerID = mMakerID;
-  const CEffectType* type = TypeOfProcess(processIndex);
+  const CEffectType* type = TypeForChunk(processIndex);
   return type ? type->GetChunk(processIndex, chunkID, chunk, bufferLength) : kRTASNoSuchProcess;
 }
 
@@ -93,7 +98,7 @@ RTASResult CEffectGroup::SetChunk(int32_t processIndex, uint32_t chunkID, const 
   {
     return kRTASBadChunk;
   }
-  const CEffectType* type = TypeOfProcess(processIndex);
+  const CEffectType* type = TypeForChunk(processIndex);
   return type ? type->SetChunk(processIndex, chunkID, chunk, bufferLength) : kRTASNoSuchProcess;
 }
 
@@ -104,6 +109,6 @@ RTASResult CEffectGroup::CompareActiveChunk(int32_t processIndex, const SFicPlug
   {
     return kRTASBadChunk;
   }
-  const CEffectType* type = TypeOfProcess(processIndex);
+  const CEffectType* type = TypeForChunk(processIndex);
   return type ? type->CompareActiveChunk(processIndex, chunk, bufferLength, isEqual) : kRTASNoSuchProcess;
 }

@@ -51,8 +51,9 @@ public:
   // A buffer that cannot hold the header is refused (kRTASBadChunk) before anything is
   // written or read. GetChunk writes the version and the maker ID. SetChunk and
   // CompareActiveChunk refuse a record whose total size is below the header or beyond
-  // the buffer, or whose maker ID is not the group's (kRTASBadChunk). A missing
-  // process gives kRTASNoSuchProcess.
+  // the buffer, or whose maker ID is not the group's (kRTASBadChunk). The header is
+  // written and tested before the process is looked up: a missing process gives
+  // kRTASNoSuchProcess only for a header that passes.
   RTASResult GetChunk(int32_t processIndex, uint32_t chunkID, SFicPlugInChunk* chunk, int32_t bufferLength);
   RTASResult SetChunk(int32_t processIndex, uint32_t chunkID, const SFicPlugInChunk* chunk, int32_t bufferLength);
   RTASResult CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk, int32_t bufferLength,
@@ -64,8 +65,10 @@ protected:
   void CreateProcessTypeObjects() override { CreateEffectTypes(); }
 
 private:
-  // The type of the process of that index, null when there is no such process.
-  const CEffectType* TypeOfProcess(int32_t processIndex);
+  // The type whose part of the saved-state routines serves the process of that index:
+  // its own, or the first type when there is no such process (that part then writes or
+  // tests the header before it answers kRTASNoSuchProcess); null without types.
+  const CEffectType* TypeForChunk(int32_t processIndex);
 
   std::string mMakerNames;        // names text
   uint32_t mMakerID = 0;          // four-character code

@@ -172,6 +172,11 @@ TEST_F(RTASChunkCallsTest, MissingProcessesAndBadBuffers)
   std::vector<uint32_t> record = SavedRecord(process);
   int32_t equal = 0;
   int32_t count = 0;
+  // The header is written and tested before the process is looked up.
+  std::vector<uint32_t> otherMaker = record, otherPlugIn = record;
+  Header(otherMaker).fManufacturerID = kTestPlugInID;
+  Header(otherPlugIn).fProductID = kTestMakerID;
+  std::vector<uint32_t> fresh(kRecordSize / 4, 0xABABABABu);
   const struct
   {
     const char* what;
@@ -182,6 +187,16 @@ TEST_F(RTASChunkCallsTest, MissingProcessesAndBadBuffers)
     {"set, no process", mTable->SetChunk(process + 1, kTestPlugInID, record.data(), kRecordSize), kRTASNoSuchProcess},
     {"compare, no process", mTable->CompareActiveChunk(-1, record.data(), kRecordSize, &equal), kRTASNoSuchProcess},
     {"count, no process", mTable->GetNumChunks(-1, &count), kRTASNoSuchProcess},
+    {"get into a fresh buffer, no process", mTable->GetChunk(process + 1, kTestPlugInID, fresh.data(), kRecordSize),
+     kRTASNoSuchProcess},
+    {"set, no process, another maker ID", mTable->SetChunk(process + 1, kTestPlugInID, otherMaker.data(), kRecordSize),
+     kRTASBadChunk},
+    {"set, no process, another plug-in ID",
+     mTable->SetChunk(process + 1, kTestPlugInID, otherPlugIn.data(), kRecordSize), kRTASBadChunk},
+    {"compare, no process, another maker ID", mTable->CompareActiveChunk(-1, otherMaker.data(), kRecordSize, &equal),
+     kRTASBadChunk},
+    {"compare, no process, another plug-in ID",
+     mTable->CompareActiveChunk(-1, otherPlugIn.data(), kRecordSize, &equal), kRTASBadChunk},
     {"null get buffer", mTable->GetChunk(process, kTestPlugInID, nullptr, kRecordSize), kRTASBadArgument},
     {"null set buffer", mTable->SetChunk(process, kTestPlugInID, nullptr, kRecordSize), kRTASBadArgument},
     {"null equal flag", mTable->CompareActiveChunk(process, record.data(), kRecordSize, nullptr), kRTASBadArgument},
@@ -194,4 +209,13 @@ TEST_F(RTASChunkCallsTest, MissingProcessesAndBadBuffers)
   {
     EXPECT_EQ(c.result, c.expected) << c.what;
   }
+  // Every header field but the total size, which only the process writes.
+  SFicPlugInChunk& header = Header(fresh);
+  EXPECT_EQ(static_cast<uint32_t>(header.fSize), 0xABABABABu);
+  EXPECT_EQ(header.fVersion, 1);
+  EXPECT_EQ(header.fManufacturerID, kTestMakerID);
+  EXPECT_EQ(header.fProductID, kTestPlugInID);
+  EXPECT_EQ(header.fTypeID, kTestTypeID1);
+  EXPECT_EQ(header.fChunkID, kTestPlugInID);
+  EXPECT_EQ(header.fName[0], 0);
 }
