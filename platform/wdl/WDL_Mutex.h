@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <pthread.h>
+#include <thread>
 
 class WDL_Mutex
 {
@@ -15,15 +16,13 @@ public:
 
   void Enter()
   {
-    pthread_t self = pthread_self();
-    if (mHeld.load(std::memory_order_relaxed) && pthread_equal(mOwner.load(std::memory_order_relaxed), self))
+    if (HeldByCaller())
     {
       ++mCount;
       return;
     }
     pthread_mutex_lock(&mMutex);
-    mOwner.store(self, std::memory_order_relaxed);
-    mHeld.store(true, std::memory_order_relaxed);
+    mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     mCount = 0;
   }
 
@@ -34,22 +33,18 @@ public:
       --mCount;
       return;
     }
-    mHeld.store(false, std::memory_order_relaxed);
+    // Cleared before the release, so a thread reads its own id only while it holds the mutex.
+    mOwner.store(std::thread::id(), std::memory_order_relaxed);
     pthread_mutex_unlock(&mMutex);
   }
 
   // True when the calling thread holds the mutex.
-  bool HeldByCaller() const
-  {
-    return mHeld.load(std::memory_order_relaxed) && pthread_equal(mOwner.load(std::memory_order_relaxed), pthread_self());
-  }
+  bool HeldByCaller() const { return mOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 private:
   pthread_mutex_t mMutex;
-  // Owner and held flag are read by other threads only to learn that they are not
-  // the owner; only the owner writes them while it holds mMutex.
-  std::atomic<pthread_t> mOwner{};
-  std::atomic<bool> mHeld{false};
+  // The holder's id, or no thread's; written only by the holder while it holds mMutex.
+  std::atomic<std::thread::id> mOwner{};
   int mCount = 0; // extra entries beyond the first; touched only by the owner
 };
 
