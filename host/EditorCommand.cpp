@@ -81,12 +81,12 @@ int RunEditor(Bundle& bundle, const std::vector<std::string>& args)
     return UsageError("--seconds takes a number of seconds above 0");
 
   std::vector<float> source;
-  int sampleRate = 0;
+  int sampleRate = kPhraseSampleRate; // a snapshot plays nothing
   if (!snapshot && !LoadSource(a.files.empty() ? std::string() : a.files[0], source, sampleRate, error))
     return Fail(error);
   if (!snapshot && source.empty()) return Fail("the input '" + a.files[0] + "' holds no audio");
 
-  std::unique_ptr<EditorInstance> instance = EditorInstance::Create(bundle.Api(), AudioLoop::kBlockFrames, error);
+  std::unique_ptr<EditorInstance> instance = EditorInstance::Create(bundle.Api(), AudioLoop::kBlockFrames, error, sampleRate);
   if (!instance) return Fail(error);
   std::vector<Setting> settings;
   if (!ParseSettings(a.settings, instance->Controls(), settings, error)) return UsageError(error);

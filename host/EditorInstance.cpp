@@ -3,14 +3,14 @@
 #include "Results.h"
 
 std::unique_ptr<EditorInstance> EditorInstance::Create(const RTASHostInterface& api, int32_t maxBlockLength,
-                                                       std::string& error)
+                                                       std::string& error, double sampleRate)
 {
   if (!RTAS_HOST_INTERFACE_HAS(&api, GetEditorPixels))
   {
     error = "the bundle is too old for the editor (its interface has no editor entries)";
     return nullptr;
   }
-  std::unique_ptr<Instance> instance = Instance::Create(api, maxBlockLength, error);
+  std::unique_ptr<Instance> instance = Instance::Create(api, maxBlockLength, error, sampleRate);
   if (!instance) return nullptr;
   std::unique_ptr<EditorInstance> editor(new EditorInstance(std::move(instance)));
   const RTASResult result = api.GetEditorSize(editor->Process(), &editor->mWidth, &editor->mHeight);

@@ -20,7 +20,7 @@ public:
   // A new, initialised instance that renders blocks of up to maxBlockLength frames and
   // has an editor. Null with a one-line reason otherwise.
   static std::unique_ptr<EditorInstance> Create(const RTASHostInterface& api, int32_t maxBlockLength,
-                                                std::string& error);
+                                                std::string& error, double sampleRate = RTAS_DEFAULT_SAMPLE_RATE);
 
   const RTASHostInterface& Api() const { return mInstance->Api(); }
   int32_t Process() const { return mInstance->Process(); }

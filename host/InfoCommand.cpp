@@ -29,6 +29,15 @@ std::string Gestalts(const RTASHostInterface& api, int32_t type)
   }
   return s.empty() ? " none" : s;
 }
+
+std::string Latency(const RTASHostInterface& api, int32_t process)
+{
+  if (!RTAS_HOST_INTERFACE_HAS(&api, GetLatency)) return "not reported";
+  int32_t frames = 0;
+  const RTASResult result = api.GetLatency(process, &frames);
+  if (result < 0) return "(" + ResultText(result) + ")";
+  return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+}
 } // namespace
 
 int RunInfo(Bundle& bundle, const std::vector<std::string>& /*args*/)
@@ -61,12 +70,15 @@ int RunInfo(Bundle& bundle, const std::vector<std::string>& /*args*/)
 
     const RTASResult process = api.CreateProcess(t);
     RTASResult init = process;
+    std::string latency;
     if (process >= 0)
     {
       init = api.InitializeProcess(process);
+      if (init >= 0) latency = Latency(api, process);
       api.FreeProcess(process);
     }
     std::printf("  instantiates: %s\n", init >= 0 ? "yes" : ResultText(init).c_str());
+    if (!latency.empty()) std::printf("  latency: %s\n", latency.c_str());
     if (init < 0) ++failures;
   }
   return failures == 0 ? 0 : 1;

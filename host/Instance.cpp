@@ -30,7 +30,8 @@ std::vector<uint32_t> Words(const std::vector<uint8_t>& bytes)
 }
 } // namespace
 
-std::unique_ptr<Instance> Instance::Create(const RTASHostInterface& api, int32_t maxBlockLength, std::string& error)
+std::unique_ptr<Instance> Instance::Create(const RTASHostInterface& api, int32_t maxBlockLength, std::string& error,
+                                           double sampleRate)
 {
   if (!RTAS_HOST_INTERFACE_HAS(&api, RenderAudio))
   {
@@ -56,6 +57,12 @@ std::unique_ptr<Instance> Instance::Create(const RTASHostInterface& api, int32_t
   if (result < 0)
   {
     error = "the bundle refused the host settings: " + ResultText(result);
+    return nullptr;
+  }
+  // An older bundle takes no rate; its plug-in then assumes 44100 Hz.
+  if (RTAS_HOST_INTERFACE_HAS(&api, SetHostSampleRate) && (result = api.SetHostSampleRate(sampleRate)) < 0)
+  {
+    error = "the bundle refused the sample rate: " + ResultText(result);
     return nullptr;
   }
   const RTASResult process = api.CreateProcess(type);

@@ -15,9 +15,11 @@
 class Instance
 {
 public:
-  // A new, initialised instance that renders blocks of up to maxBlockLength frames.
-  // Null with a one-line reason in `error` when the bundle cannot give one.
-  static std::unique_ptr<Instance> Create(const RTASHostInterface& api, int32_t maxBlockLength, std::string& error);
+  // A new, initialised instance that renders blocks of up to maxBlockLength frames at
+  // sampleRate (Hz, handed to the plug-in when the bundle takes it). Null with a
+  // one-line reason in `error` when the bundle cannot give one.
+  static std::unique_ptr<Instance> Create(const RTASHostInterface& api, int32_t maxBlockLength, std::string& error,
+                                          double sampleRate = RTAS_DEFAULT_SAMPLE_RATE);
   ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;

@@ -181,7 +181,7 @@ int RunRender(Bundle& bundle, const std::vector<std::string>& args)
   std::vector<Setting> settings;
   for (int c = 0; c < channels; ++c)
   {
-    instances.push_back(Instance::Create(bundle.Api(), static_cast<int32_t>(block), error));
+    instances.push_back(Instance::Create(bundle.Api(), static_cast<int32_t>(block), error, source->SampleRate()));
     if (!instances.back()) return Fail(error);
     if (c == 0 && !ParseSettings(a.settings, instances[0]->Controls(), settings, error))
     {

@@ -67,7 +67,7 @@ void IPlugProcess::EffectInit()
     }
   }
   mPlug->SetIO(1, 1);
-  mPlug->SetSampleRate(44100.0);
+  mPlug->SetSampleRate(GetSampleRate()); // kept for the host; the chain is voiced for 44100 Hz
   // What follows only hands the plug-in its parameters and resets it. Should that run
   // out of memory (rebuilding the plug-in's engines), the process still renders with
   // what the plug-in has, until a later change rebuilds the rest.
@@ -84,6 +84,11 @@ void IPlugProcess::EffectInit()
     throw;
   }
   mPlug->Reset();
+}
+
+long IPlugProcess::GetLatency() const
+{
+  return mPlug->GetLatency();
 }
 
 void IPlugProcess::UpdateControlValueInAlgorithm(long controlIndex)

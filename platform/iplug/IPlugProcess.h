@@ -27,6 +27,9 @@ public:
   IPlugRTAS* GetPlug() const { return mPlug; }
   uint32_t GetPlugInID() const { return mPlugInID; }
 
+  // The plug-in's latency, as it gave it at construction.
+  long GetLatency() const override;
+
   // A plug-in side write of a control: stored, then passed to the host.
   void SetControlValue(long controlIndex, long controlValue);
 
@@ -41,7 +44,7 @@ public:
   CProcessEditor* GetEditor() override { return mCustomUI.get(); }
 
 protected:
-  // Host controls, channel connections, sample rate, then Reset.
+  // Host controls, channel connections, the host's sample rate, then Reset.
   void EffectInit() override;
   void UpdateControlValueInAlgorithm(long controlIndex) override;
   void RenderAudio(const float* const* inputs, float* const* outputs, long numFrames, bool bypassed) override;

@@ -42,6 +42,9 @@ public:
   // Any thread, without a lock: read by the render callback.
   bool IsBypassed() const { return mBypassed.load(); }
 
+  // The delay the process adds to its audio, in frames; the default adds none.
+  virtual long GetLatency() const { return 0; }
+
 protected:
   virtual void EffectInit() {}
   // Called by EffectInit once the process is complete enough to render: a failure in

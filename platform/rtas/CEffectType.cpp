@@ -60,7 +60,7 @@ CEffectProcess* CEffectType::CreateCDSPProcess() const
     throw RTASError(kRTASWrongState);
   }
   const RTASHostSettings settings = mGroup ? mGroup->GetHostSettings() : DefaultHostSettings();
-  CNewProcessSettingsScope scope(settings);
+  CNewProcessSettingsScope scope(settings, mGroup ? mGroup->GetHostSampleRate() : RTAS_DEFAULT_SAMPLE_RATE);
   CEffectProcess* process = mCreator();
   if (!process)
   {

@@ -44,7 +44,7 @@ public:
   void AttachEffectProcessCreator(EffectProcessCreator creator, void* data);
 
   // A new process from the attached creator; the caller owns it. The process is
-  // constructed with the group's host settings (CNewProcessSettingsScope). Fails with
+  // constructed with the group's host settings and sample rate (CNewProcessSettingsScope). Fails with
   // kRTASWrongState without a creator and kRTASCreateFailed when it returns null.
   CEffectProcess* CreateCDSPProcess() const;
 

@@ -21,7 +21,7 @@ int32_t LimitedControlValue(long controlValue)
 }
 } // namespace
 
-CProcess::CProcess() : mHostSettings(HostSettingsForNewProcess())
+CProcess::CProcess() : mHostSettings(HostSettingsForNewProcess()), mSampleRate(HostSampleRateForNewProcess())
 {
 }
 

@@ -6,8 +6,9 @@
 // own threads, e.g. the editor's event loop; control values are atomic for that. The
 // list of controls is filled in EffectInit and fixed afterwards.
 //
-// The host settings (block lengths, token service) are those the process was created
-// with, taken at construction from HostSettingsForNewProcess.
+// The host settings (block lengths, token service) and the host's sample rate are those
+// the process was created with, taken at construction from HostSettingsForNewProcess
+// and HostSampleRateForNewProcess.
 //
 // The framework's process class derives (through CEffectProcess) from it: it adds its
 // controls in EffectInit, overrides UpdateControlValueInAlgorithm to hear host changes
@@ -34,6 +35,7 @@ public:
 
   int32_t GetProcessIndex() const { return mProcessIndex; } // -1 until adopted
   const RTASHostSettings& GetHostSettings() const { return mHostSettings; }
+  double GetSampleRate() const { return mSampleRate; } // Hz
 
   // Takes ownership and returns the control's index: 1 for the first. Null fails with
   // kRTASBadArgument.
@@ -97,6 +99,7 @@ private:
 
   int32_t mProcessIndex = -1;                            // the host's handle, set on adoption
   RTASHostSettings mHostSettings;                        // as at construction
+  double mSampleRate;                                    // Hz, as at construction
   std::vector<std::unique_ptr<CPluginControl>> mControls; // control i at [i - 1]
   std::atomic<long> mNumChanges{0};
 };

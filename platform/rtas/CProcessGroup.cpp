@@ -82,3 +82,12 @@ void CProcessGroup::SetHostSettings(const RTASHostSettings& settings)
   }
   mHostSettings = settings;
 }
+
+void CProcessGroup::SetHostSampleRate(double sampleRate)
+{
+  if (!IsValidHostSampleRate(sampleRate))
+  {
+    throw RTASError(kRTASBadArgument);
+  }
+  mHostSampleRate = sampleRate;
+}

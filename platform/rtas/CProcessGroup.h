@@ -50,6 +50,9 @@ public:
   // was created with). Invalid settings fail with kRTASBadArgument and change nothing.
   void SetHostSettings(const RTASHostSettings& settings);
   const RTASHostSettings& GetHostSettings() const { return mHostSettings; }
+  // Likewise the host's sample rate; an invalid rate fails with kRTASBadArgument.
+  void SetHostSampleRate(double sampleRate);
+  double GetHostSampleRate() const { return mHostSampleRate; }
 
   // The framework registers its editor view factory once Initialize has ended.
   void RegisterViewFactory(const char* name, ViewFactory factory);
@@ -75,5 +78,6 @@ private:
   std::unique_ptr<std::recursive_mutex> mCriticalSection;
   CProcessTable mProcesses; // declared after the types: processes go first
   RTASHostSettings mHostSettings{0, 0, nullptr, nullptr}; // no variable lengths, no tokens
+  double mHostSampleRate = RTAS_DEFAULT_SAMPLE_RATE;      // Hz
   CViewFactoryRegistry mViewFactories;
 };

@@ -1,8 +1,10 @@
 #include "ProcessHostSettings.h"
 
+#include <cmath>
+
 namespace
 {
-thread_local const RTASHostSettings* tPublished = nullptr;
+thread_local const CNewProcessSettingsScope* tPublished = nullptr;
 } // namespace
 
 RTASHostSettings DefaultHostSettings()
@@ -25,14 +27,25 @@ int32_t BlockLengthFor(const RTASHostSettings& settings)
   return RTAS_FIXED_BLOCK_LENGTH;
 }
 
-RTASHostSettings HostSettingsForNewProcess()
+bool IsValidHostSampleRate(double sampleRate)
 {
-  return tPublished ? *tPublished : DefaultHostSettings();
+  return std::isfinite(sampleRate) && sampleRate > 0.0;
 }
 
-CNewProcessSettingsScope::CNewProcessSettingsScope(const RTASHostSettings& settings) : mPrevious(tPublished)
+RTASHostSettings HostSettingsForNewProcess()
 {
-  tPublished = &settings;
+  return tPublished ? tPublished->mSettings : DefaultHostSettings();
+}
+
+double HostSampleRateForNewProcess()
+{
+  return tPublished ? tPublished->mSampleRate : RTAS_DEFAULT_SAMPLE_RATE;
+}
+
+CNewProcessSettingsScope::CNewProcessSettingsScope(const RTASHostSettings& settings, double sampleRate)
+  : mSettings(settings), mSampleRate(sampleRate), mPrevious(tPublished)
+{
+  tPublished = this;
 }
 
 CNewProcessSettingsScope::~CNewProcessSettingsScope()

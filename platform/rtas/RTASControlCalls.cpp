@@ -1,4 +1,4 @@
-// The table's entries for host settings and host controls.
+// The table's entries for host settings, host controls and the latency.
 
 #include "CEffectProcess.h"
 #include "RTASHostCalls.h"
@@ -9,6 +9,23 @@ RTASResult SetHostSettings(const RTASHostSettings* settings)
 {
   return Dispatch([&](CEffectGroup& group) -> RTASResult {
     group.SetHostSettings(Required(settings));
+    return kRTASNoError;
+  });
+}
+
+RTASResult SetHostSampleRate(double sampleRate)
+{
+  return Dispatch([&](CEffectGroup& group) -> RTASResult {
+    group.SetHostSampleRate(sampleRate);
+    return kRTASNoError;
+  });
+}
+
+RTASResult GetLatency(int32_t processIndex, int32_t* frames)
+{
+  return Dispatch([&](CEffectGroup& group) -> RTASResult {
+    int32_t& out = Required(frames);
+    out = ToInt32(ProcessAt(group, processIndex).GetLatency());
     return kRTASNoError;
   });
 }

@@ -56,6 +56,8 @@ CPluginControl& ControlAt(CEffectGroup& group, int32_t processIndex, int32_t con
 int32_t ToInt32(long value);
 
 RTASResult SetHostSettings(const RTASHostSettings* settings);
+RTASResult SetHostSampleRate(double sampleRate);
+RTASResult GetLatency(int32_t processIndex, int32_t* frames);
 
 RTASResult GetNumControls(int32_t processIndex, int32_t* count);
 RTASResult GetControlInfo(int32_t processIndex, int32_t controlIndex, RTASControlInfo* info);

@@ -213,6 +213,8 @@ const RTASHostInterface kHostInterface = {
   rtas_host_calls::EditorKeyDown,
   rtas_host_calls::EditorIdle,
   rtas_host_calls::GetEditorPixels,
+  rtas_host_calls::SetHostSampleRate,
+  rtas_host_calls::GetLatency,
 };
 } // namespace
 

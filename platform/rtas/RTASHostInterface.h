@@ -67,6 +67,7 @@ typedef struct RTASEffectTypeInfo
 /* Host settings. A host without variable block lengths is rendered in blocks of
  * RTAS_FIXED_BLOCK_LENGTH frames. */
 #define RTAS_FIXED_BLOCK_LENGTH 32
+#define RTAS_DEFAULT_SAMPLE_RATE 44100.0 /* Hz: the rate of a host that gives none */
 #define RTAS_MAX_BLOCK_LENGTH 65536     /* the largest maximum block length a host may declare */
 #define RTAS_MAX_RENDER_FRAMES 1048576  /* the most frames one render call may pass */
 
@@ -135,7 +136,7 @@ typedef struct RTASRect
   int32_t left, top, right, bottom;
 } RTASRect;
 
-#define RTAS_HOST_INTERFACE_VERSION 3u
+#define RTAS_HOST_INTERFACE_VERSION 4u
 
 /* The table grows only at its end; a host uses an entry only when structSize covers it
  * (RTAS_HOST_INTERFACE_HAS). */
@@ -248,6 +249,17 @@ typedef struct RTASHostInterface
    * An empty area, one that leaves the editor, or too small a buffer fails with
    * kRTASBadArgument. Before the first draw the pixels are 0. */
   RTASResult (*GetEditorPixels)(int32_t processIndex, const RTASRect* area, uint32_t* pixels, int32_t maxPixels);
+
+  /* Version 4. */
+
+  /* The host's sample rate in Hz for the processes created from now on, like the host
+   * settings: each process keeps the rate it was created with and hands it to the
+   * plug-in when initialised. Before the first call: RTAS_DEFAULT_SAMPLE_RATE. A rate
+   * that is not a finite number above 0 fails with kRTASBadArgument and changes nothing. */
+  RTASResult (*SetHostSampleRate)(double sampleRate);
+  /* The delay the plug-in adds to its audio, in frames, for the host to make up for;
+   * known from the process's creation on. */
+  RTASResult (*GetLatency)(int32_t processIndex, int32_t* frames);
 } RTASHostInterface;
 
 #define RTAS_HOST_INTERFACE_HAS(table, entry) \

@@ -54,9 +54,13 @@ TEST_F(BundleRegistration, Gestalts)
 
 TEST_F(BundleRegistration, InstancesAndOutOfMemoryReachTheHostAsCodes)
 {
+  ASSERT_EQ(api->SetHostSampleRate(96000.0), kRTASNoError); // the plug-in keeps the host's rate
   const RTASResult process = api->CreateProcess(0);
   ASSERT_GE(process, 0);
   EXPECT_EQ(api->InitializeProcess(process), kRTASNoError);
+  int32_t latency = -1;
+  EXPECT_EQ(api->GetLatency(process, &latency), kRTASNoError);
+  EXPECT_EQ(latency, 0);
   EXPECT_EQ(api->FreeProcess(process), kRTASNoError);
   EXPECT_EQ(api->FreeProcess(process), kRTASNoSuchProcess);
 

@@ -1,6 +1,7 @@
 #include "DroskavelConfig.h"
 #include "DroskavelProbe.h"
 #include "IPlugProcess.h"
+#include "ProcessHostSettings.h"
 #include "support/AllocationProbe.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,28 @@ TEST(Factory, FirstBlockOfAnInitialisedInstanceEqualsExplicitDefaults)
   DroskavelProbe(*initialised).Process(a.data(), outA.data(), 32);
   e.Process(b.data(), outB.data(), 32);
   for (int i = 0; i < 32; ++i) ASSERT_EQ(outA[i], outB[i]) << i;
+}
+
+TEST(Factory, InitialisationStoresTheHostsRateAndTheChainStaysVoicedFor44100)
+{
+  std::vector<double> firstBlock;
+  for (double rate : {RTAS_DEFAULT_SAMPLE_RATE, 48000.0, 96000.0, 22050.0})
+  {
+    std::unique_ptr<IPlugProcessRTAS> process;
+    {
+      CNewProcessSettingsScope host(DefaultHostSettings(), rate);
+      process = std::make_unique<IPlugProcessRTAS>(MakeFourCharCode("zkvp"));
+    }
+    process->Initialize();
+    EXPECT_EQ(process->GetPlug()->GetSampleRate(), rate);
+    EXPECT_EQ(process->GetLatency(), 0) << rate;
+
+    std::vector<double> in(32), out(32);
+    for (int i = 0; i < 32; ++i) in[i] = 0.6 * std::sin(i * 0.2);
+    DroskavelProbe(*static_cast<Droskavel*>(process->GetPlug())).Process(in.data(), out.data(), 32);
+    if (firstBlock.empty()) firstBlock = out;
+    EXPECT_EQ(out, firstBlock) << rate;
+  }
 }
 
 TEST(Factory, ConstructionsOnTwoThreadsRunOneAfterTheOther)

@@ -1,5 +1,6 @@
 #include "LoadedBundleFixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -154,10 +155,17 @@ TEST_F(RTASControlCallsTest, RefusesUnknownControlsAndBadArguments)
     {"null settings", mTable->SetHostSettings(nullptr), kRTASBadArgument},
     {"block too long", mTable->SetHostSettings(&tooLong), kRTASBadArgument},
     {"negative block", mTable->SetHostSettings(&negative), kRTASBadArgument},
+    {"rate 0", mTable->SetHostSampleRate(0.0), kRTASBadArgument},
+    {"negative rate", mTable->SetHostSampleRate(-44100.0), kRTASBadArgument},
+    {"rate not a number", mTable->SetHostSampleRate(std::nan("")), kRTASBadArgument},
+    {"infinite rate", mTable->SetHostSampleRate(HUGE_VAL), kRTASBadArgument},
+    {"null latency", mTable->GetLatency(process, nullptr), kRTASBadArgument},
+    {"latency, no process", mTable->GetLatency(process + 1, &value), kRTASNoSuchProcess},
   };
   for (const auto& c : cases)
   {
     EXPECT_EQ(c.result, c.expected) << c.what;
   }
   EXPECT_TRUE(ProcessAt(process).mChanges.empty());
+  EXPECT_EQ(ProcessAt(NewProcess()).GetSampleRate(), 44100.0); // a refused rate changed nothing
 }

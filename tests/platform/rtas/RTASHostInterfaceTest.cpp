@@ -60,12 +60,14 @@ TEST_F(RTASHostInterfaceTest, LoadHandsOutTheTable)
   Load();
   EXPECT_EQ(mTable->structSize, sizeof(RTASHostInterface));
   EXPECT_EQ(mTable->version, RTAS_HOST_INTERFACE_VERSION);
-  EXPECT_EQ(mTable->version, 3u);
+  EXPECT_EQ(mTable->version, 4u);
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, FreeProcess));
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, SetHostSettings));
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, RenderAudio));
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, GetEditorSize));
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, GetEditorPixels));
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, SetHostSampleRate));
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(mTable, GetLatency));
   // A table of the first version ends before the entries of the second.
   RTASHostInterface first{};
   first.structSize = offsetof(RTASHostInterface, SetHostSettings);
@@ -76,6 +78,11 @@ TEST_F(RTASHostInterfaceTest, LoadHandsOutTheTable)
   second.structSize = offsetof(RTASHostInterface, GetEditorSize);
   EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(&second, RenderAudio));
   EXPECT_FALSE(RTAS_HOST_INTERFACE_HAS(&second, GetEditorSize));
+  // One of the third ends before the sample rate's.
+  RTASHostInterface third{};
+  third.structSize = offsetof(RTASHostInterface, SetHostSampleRate);
+  EXPECT_TRUE(RTAS_HOST_INTERFACE_HAS(&third, GetEditorPixels));
+  EXPECT_FALSE(RTAS_HOST_INTERFACE_HAS(&third, SetHostSampleRate));
   // The entries of version 2 kept their places.
   EXPECT_EQ(offsetof(RTASHostInterface, RenderAudio), 8 + 26 * sizeof(void*));
   EXPECT_EQ(TestGroup::sLive, 1);
@@ -328,4 +335,14 @@ TEST_F(RTASHostInterfaceTest, HostSettingsReachProcessesCreatedAfterThem)
   // The earlier process keeps the settings it was created with.
   auto& first = static_cast<CEffectProcessRTAS&>(gLastGroup->GetProcesses().Find(0));
   EXPECT_EQ(first.GetMaximumRTASQuantum(), 32);
+
+  // The sample rate likewise, from 44100 Hz until the host gives one.
+  EXPECT_EQ(first.GetSampleRate(), 44100.0);
+  EXPECT_EQ(mTable->SetHostSampleRate(96000.0), kRTASNoError);
+  ASSERT_EQ(mTable->CreateProcess(0), 2);
+  EXPECT_EQ(gLastGroup->GetProcesses().Find(2).GetSampleRate(), 96000.0);
+  EXPECT_EQ(first.GetSampleRate(), 44100.0);
+  int32_t latency = -1;
+  EXPECT_EQ(mTable->GetLatency(2, &latency), kRTASNoError); // before its initialisation too
+  EXPECT_EQ(latency, 0);
 }
