@@ -293,8 +293,13 @@ void IGraphics::OnMouseDblClick(int x, int y, IMouseMod* pMod)
 {
   if (mMenu.IsOpen())
   {
-    OnMouseDown(x, y, pMod);
-    return;
+    if (mMenu.ItemAt(x, y) >= 0)
+    {
+      OnMouseDown(x, y, pMod); // a choice, as any press on the menu
+      return;
+    }
+    // The pair's first press opened the menu; the second is still the control's double click.
+    CloseMenu();
   }
   IControl* c = TakeMouse(x, y);
   if (!c) return;

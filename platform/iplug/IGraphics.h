@@ -62,7 +62,9 @@ public:
   const uint32_t* GetPixels() const;
 
   // Mouse and keys, in editor pixels. A bound control's parameter is touched before a
-  // mouse-down reaches it and released after the mouse-up.
+  // mouse-down reaches it and released after the mouse-up. While the menu is open a
+  // press chooses from it or closes it; a double click off the menu closes it and goes
+  // on to the control beneath.
   void OnMouseDown(int x, int y, IMouseMod* pMod);
   void OnMouseUp(int x, int y, IMouseMod* pMod);
   void OnMouseDrag(int x, int y, IMouseMod* pMod);

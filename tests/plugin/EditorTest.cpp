@@ -179,6 +179,40 @@ TEST_F(EditorTest, PreampAndCabinetMenus)
   EXPECT_FALSE(menu.IsOpen());
 }
 
+TEST_F(EditorTest, DoubleClickAnywhereOnANameOpensItsMenuAtItsText)
+{
+  // The first press of the pair may already have opened the menu (a press on the text)
+  // or changed the value (Alt beside it); the second still reaches the control.
+  struct Case { const char* what; int x, y; IMouseMod* mod; int control; };
+  const Case cases[] = {
+    {"preamp text", 40, 560, &none, 1},
+    {"preamp text's top left", 29, 554, &none, 1},
+    {"free background", 300, 400, &none, 1},
+    {"beside the preamp text", 120, 560, &none, 1},
+    {"free background with Alt", 300, 400, &alt, 1},
+    {"cabinet name", 430, 562, &none, 2},
+    {"cabinet name's bottom right", 476, 569, &none, 2},
+    {"cabinet name with Alt", 430, 562, &alt, 2},
+  };
+  const IPopupMenu& menu = gui->GetPopupMenu();
+  for (const Case& c : cases)
+  {
+    gui->OnMouseDown(c.x, c.y, c.mod);
+    gui->OnMouseUp(c.x, c.y, c.mod);
+    gui->OnMouseDblClick(c.x, c.y, c.mod);
+    gui->OnMouseUp(c.x, c.y, c.mod);
+    ASSERT_TRUE(menu.IsOpen()) << c.what;
+    EXPECT_EQ(menu.GetControl(), C(c.control)) << c.what;
+    const IRECT& text = c.control == 1 ? static_cast<IKnobMultiControlText*>(C(1))->GetTextArea()
+                                       : static_cast<ICabControl*>(C(2))->GetTextArea();
+    EXPECT_EQ(menu.GetRECT().L, text.L) << c.what; // beside its text: there is no room below it
+    EXPECT_EQ(menu.GetRECT().B, text.T) << c.what;
+    gui->OnKeyDown(0, 0, IGraphics::kKeyEscape);
+  }
+  EXPECT_EQ(Plain(kPreamp), 0.0);
+  EXPECT_EQ(Plain(kCabinet), 0.0);
+}
+
 TEST_F(EditorTest, AltClickReturnsToTheDefaultAndDragDoesNothing)
 {
   probe.SetParam(kPreamp, 1.0);
