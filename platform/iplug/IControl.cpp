@@ -76,6 +76,7 @@ void IControl::SetClean() { mDirty.store(false, std::memory_order_relaxed); }
 bool IControl::IsDirty() { return mDirty.load(std::memory_order_relaxed); }
 void IControl::OnGUIIdle() {}
 void IControl::SetAuxParamValueFromPlug(int, double) {}
+IRECT IControl::GetRedrawRECT(IGraphics*) { return mRECT; }
 
 void IControl::SetValueFromUserInput(double value)
 {

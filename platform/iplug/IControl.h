@@ -46,6 +46,9 @@ public:
   virtual bool IsDirty();
   virtual void OnGUIIdle();
   virtual void SetAuxParamValueFromPlug(int auxParamIdx, double value);
+  // What a redraw of the control must cover: its rectangle, and more for a control that
+  // draws beyond it, so that a redraw leaves what a full redraw would.
+  virtual IRECT GetRedrawRECT(IGraphics* pGraphics);
 
   // A value the user chose (menu, text entry): stored and passed to the parameter.
   void SetValueFromUserInput(double value);

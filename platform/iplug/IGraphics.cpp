@@ -169,7 +169,12 @@ bool IGraphics::DrawIText(IText* pText, char* str, IRECT* pRect, bool measure)
                                                                    : LICE_TEXT_CENTER;
   const bool ok = LICE_DrawText(measure ? nullptr : mDrawBitmap.get(), font, str, &r, align,
                                 ToPixel(pText->mColor), mClip.get(), measure || !mDrawBitmap);
-  if (measure) *pRect = IRECT(r.left, r.top, r.right, r.bottom);
+  if (measure)
+  {
+    const int w = r.right - r.left;
+    const int left = static_cast<int>(LICE_TextLeft(ToLice(*pRect), w, align));
+    *pRect = IRECT(left, r.top, left + w, r.bottom);
+  }
   return ok;
 }
 
@@ -193,7 +198,7 @@ bool IGraphics::IsDirty(IRECT* pRegion)
     c->OnGUIIdle();
     if (c->IsDirty())
     {
-      region = region.Union(c->GetRECT());
+      region = region.Union(c->GetRedrawRECT(this));
       dirty = true;
     }
   }
@@ -212,7 +217,7 @@ void IGraphics::Draw(const IRECT& region)
   mClip = std::make_unique<LICE_Rect>(ToLice(region));
   for (IControl* c : mControls)
   {
-    if (!c->GetRECT().Intersects(region)) continue;
+    if (!c->GetRedrawRECT(this).Intersects(region)) continue;
     c->SetClean(); // before drawing, so a value that arrives meanwhile is drawn next time
     if (!c->IsHidden()) c->Draw(this);
   }

@@ -49,14 +49,15 @@ public:
   // Drawing, for controls inside Draw: clipped to the region being redrawn.
   bool DrawBitmap(IBitmap* pBitmap, IRECT* pDest, int frame, const IChannelBlend* pBlend);
   // One line centred in the rectangle's width, top at its top, not clipped to it.
-  // Returns false only when no font can be made for the style.
+  // With `measure`, draws nothing and sets the rectangle to the box the text would
+  // cover. Returns false only when no font can be made for the style.
   bool DrawIText(IText* pText, char* str, IRECT* pRect, bool measure = false);
 
   // Readies drawing; the backing bitmap itself is made when a window first opens.
   void PrepDraw();
-  // The union of the rectangles of the controls marked for redraw (and of the menu).
+  // The union of the redraw rectangles of the controls marked for redraw (and of the menu).
   bool IsDirty(IRECT* pRegion);
-  // Draws the controls that meet the region, in index order, then the open menu.
+  // Draws the controls whose redraw rectangles meet the region, in index order, then the open menu.
   void Draw(const IRECT& region);
   // The backing bitmap: width × height pixels, 0xAARRGGBB, row by row.
   const uint32_t* GetPixels() const;

@@ -120,11 +120,13 @@ bool LICE_DrawText(LICE_IBitmap* dest, LICE_CachedFont* font, const char* text, 
   }
   if (!dest || w == 0)
     return true;
-  long long x = rect->left;
-  if (align == LICE_TEXT_CENTER)
-    x = rect->left + FloorHalf(static_cast<long long>(rect->right) - rect->left - w);
-  else if (align == LICE_TEXT_RIGHT)
-    x = static_cast<long long>(rect->right) - w;
-  font->Draw(*dest, text, x, rect->top, color, clip);
+  font->Draw(*dest, text, LICE_TextLeft(*rect, w, align), rect->top, color, clip);
   return true;
+}
+
+long long LICE_TextLeft(const LICE_Rect& rect, long long w, LICE_TextAlign align)
+{
+  if (align == LICE_TEXT_CENTER)
+    return rect.left + FloorHalf(static_cast<long long>(rect.right) - rect.left - w);
+  return align == LICE_TEXT_RIGHT ? static_cast<long long>(rect.right) - w : rect.left;
 }

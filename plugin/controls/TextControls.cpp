@@ -21,14 +21,41 @@ void TextControlMouseDown(IControl& control, IRECT& textArea, int x, int y, IMou
   }
 }
 
-// Draws the parameter's display text for its plain value; true when there is nothing to draw.
-bool DrawDisplayText(IPlugBase* pPlug, int paramIdx, IGraphics* pGraphics, IText* pText, IRECT* pArea)
+// The parameter's display text for its plain value; empty without a parameter.
+void FormatDisplayText(IPlugBase* pPlug, int paramIdx, char (&text)[kDisplayBuffer])
 {
-  if (paramIdx < 0 || paramIdx >= pPlug->NParams()) return true;
+  text[0] = '\0';
+  if (paramIdx < 0 || paramIdx >= pPlug->NParams()) return;
   const IParam* param = pPlug->GetParam(paramIdx);
-  char text[kDisplayBuffer] = "";
   param->GetDisplayForHost(param->Value(), false, text, true, kDisplayBuffer);
+}
+
+// Where the text lies when drawn in the area; nothing for no text.
+IRECT TextBox(IGraphics* pGraphics, IText* pText, char* text, const IRECT& area)
+{
+  IRECT box = area;
+  return text[0] && pGraphics->DrawIText(pText, text, &box, true) ? box : IRECT();
+}
+
+// Draws the parameter's display text and notes where it lies; true when there is
+// nothing to draw.
+bool DrawDisplayText(IPlugBase* pPlug, int paramIdx, IGraphics* pGraphics, IText* pText, IRECT* pArea,
+                     IRECT* pDrawn)
+{
+  char text[kDisplayBuffer];
+  FormatDisplayText(pPlug, paramIdx, text);
+  *pDrawn = TextBox(pGraphics, pText, text, *pArea);
   return text[0] ? pGraphics->DrawIText(pText, text, pArea, false) : true;
+}
+
+// The name in its font may reach beyond the control's rectangle: a redraw covers the
+// text drawn before, which a new text need not cover, and the text to be drawn.
+IRECT TextRedrawRECT(const IRECT& rect, const IRECT& drawn, IPlugBase* pPlug, int paramIdx, IGraphics* pGraphics,
+                     IText* pText, const IRECT& area)
+{
+  char text[kDisplayBuffer];
+  FormatDisplayText(pPlug, paramIdx, text);
+  return rect.Union(drawn).Union(TextBox(pGraphics, pText, text, area));
 }
 } // namespace
 
@@ -56,7 +83,12 @@ void ICabControl::OnMouseDblClick(int, int, IMouseMod*)
 
 bool ICabControl::Draw(IGraphics* pGraphics)
 {
-  return DrawDisplayText(mPlug, mParamIdx, pGraphics, &mText, &mTextArea);
+  return DrawDisplayText(mPlug, mParamIdx, pGraphics, &mText, &mTextArea, &mTextDrawn);
+}
+
+IRECT ICabControl::GetRedrawRECT(IGraphics* pGraphics)
+{
+  return TextRedrawRECT(mRECT, mTextDrawn, mPlug, mParamIdx, pGraphics, &mText, mTextArea);
 }
 
 IKnobMultiControlText::IKnobMultiControlText(IPlugBase* pPlug, const IRECT& rect, int paramIdx,
@@ -91,5 +123,10 @@ bool IKnobMultiControlText::Draw(IGraphics* pGraphics)
   // The frame follows the plain value: 0 shows frame 1, 1 frame 2.
   const int frame = static_cast<int>(mPlug->GetParam(mParamIdx)->Value() + 1.0);
   pGraphics->DrawBitmap(&mImage, &mImageArea, frame, &mBlend);
-  return DrawDisplayText(mPlug, mParamIdx, pGraphics, &mText, &mTextArea);
+  return DrawDisplayText(mPlug, mParamIdx, pGraphics, &mText, &mTextArea, &mTextDrawn);
+}
+
+IRECT IKnobMultiControlText::GetRedrawRECT(IGraphics* pGraphics)
+{
+  return TextRedrawRECT(mRECT, mTextDrawn, mPlug, mParamIdx, pGraphics, &mText, mTextArea);
 }

@@ -1,7 +1,8 @@
 // The plug-in's own text controls for its two list parameters. They show the bound
 // parameter's display text (and, for the preamp, one frame of a picture) chosen by the
 // parameter's plain value; a click on the text, or a double click anywhere, opens the
-// value menu; an Alt-click elsewhere returns to the default; dragging does nothing.
+// value menu; an Alt-click elsewhere returns to the default; dragging does nothing. The
+// text may reach beyond the control's rectangle, and a redraw covers it.
 // Editor thread; Draw reads the plain value without the plug-in mutex (it is atomic).
 #pragma once
 
@@ -16,11 +17,14 @@ public:
   void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* pMod) override;
   void OnMouseDblClick(int x, int y, IMouseMod* pMod) override;
   bool Draw(IGraphics* pGraphics) override;
+  // The rectangle with the text as last drawn and as it will be drawn.
+  IRECT GetRedrawRECT(IGraphics* pGraphics) override;
 
   const IRECT& GetTextArea() const { return mTextArea; }
 
 protected:
-  IRECT mTextArea; // where the text is drawn and where a click opens the menu
+  IRECT mTextArea;  // where the text is drawn and where a click opens the menu
+  IRECT mTextDrawn; // where the text lay when last drawn; none before
 };
 
 class IKnobMultiControlText : public IKnobControl
@@ -33,12 +37,14 @@ public:
   void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* pMod) override;
   void OnMouseDblClick(int x, int y, IMouseMod* pMod) override;
   bool Draw(IGraphics* pGraphics) override;
+  IRECT GetRedrawRECT(IGraphics* pGraphics) override; // as for ICabControl
 
   const IRECT& GetTextArea() const { return mTextArea; }
   const IRECT& GetImageArea() const { return mImageArea; }
 
 protected:
   IRECT mTextArea;  // as for ICabControl
+  IRECT mTextDrawn; // as for ICabControl
   IRECT mImageArea; // where the picture frame goes
   IBitmap mImage;   // the picture strip; the bitmap stays in the editor's cache
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -279,6 +280,40 @@ TEST_F(EditorTest, PreampPictureAndNamesFollowThePlainValue)
   probe.SetParam(kCabinet, 2.0);
   C(2)->SetDirty(false);
   EXPECT_NE(Pixels(cabText), cab0);
+}
+
+TEST_F(EditorTest, ACabinetChangeDrawsWhatAFullRedrawDraws)
+{
+  // The name in the 18-pixel font is wider and taller than its control's rectangle.
+  const IRECT all(0, 0, gui->Width(), gui->Height());
+  const auto fromHost = [this](double cabinet) {
+    gui->SetParameterFromPlug(kCabinet, cabinet, false); // as a host control change: the editor first
+    probe.SetParam(kCabinet, cabinet);
+  };
+  struct Case { const char* how; double from, to; };
+  const Case cases[] = {{"menu", 0, 2}, {"wheel", 2, 1}, {"host", 1, 2}, {"host", 2, 0}, {"menu", 2, 0}};
+  gui->OpenWindow();
+  for (const Case& c : cases)
+  {
+    fromHost(c.from);
+    gui->OpenWindow(); // everything redrawn
+    Pixels(all);
+    const std::string how = c.how;
+    if (how == "menu")
+    {
+      Click(430, 562);
+      const IRECT item = gui->GetPopupMenu().ItemRECT(static_cast<int>(c.to));
+      Click(item.L + 5, item.T + 5);
+    }
+    else if (how == "wheel")
+      gui->OnMouseWheel(430, 562, &none, -30); // from 1.0 to 0.7: the middle entry
+    else
+      fromHost(c.to);
+    ASSERT_EQ(Plain(kCabinet), c.to) << how;
+    const std::vector<uint32_t> changed = Pixels(all);
+    gui->OpenWindow();
+    EXPECT_TRUE(changed == Pixels(all)) << how << " from " << c.from << " to " << c.to;
+  }
 }
 
 TEST_F(EditorTest, SecondInstanceReadsNoArtwork)
