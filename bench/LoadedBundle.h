@@ -1,11 +1,12 @@
-// The built plug-in bundle as a host loads it: dlopen, the two entries, and everything
-// else through the C interface's table. Loaded once per process (the library allows
-// one load at a time) and closed at exit.
+// The built plug-in bundle as a host loads it (the host program's loader), with what the
+// benchmarks ask of it. Loaded once per process (the library allows one load at a time)
+// and closed at exit.
 #pragma once
 
-#include "RTASHostInterface.h"
+#include "Bundle.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace bench
 {
@@ -15,7 +16,7 @@ public:
   // Loads the bundle on first use; exits the program with a message when it cannot.
   static LoadedBundle& Get();
 
-  const RTASHostInterface& Api() const { return *mApi; }
+  const RTASHostInterface& Api() const { return mBundle->Api(); }
 
   // A new, initialised instance for a host that renders blocks of any length up to
   // maxBlock (variable = true) or always blocks of RTAS_FIXED_BLOCK_LENGTH.
@@ -25,10 +26,7 @@ public:
 
 private:
   LoadedBundle();
-  ~LoadedBundle();
 
-  void* mHandle = nullptr;
-  const RTASHostInterface* mApi = nullptr;
-  RTASCloseMachOPlugInProc mClose = nullptr;
+  std::unique_ptr<Bundle> mBundle;
 };
 } // namespace bench

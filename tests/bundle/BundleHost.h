@@ -1,12 +1,13 @@
-// Loads the built bundle the way a host does, for the tests that go through its entries.
+// Loads the built bundle the way a host does (the host program's loader), for the tests
+// that go through its entries.
 #pragma once
 
-#include "RTASHostInterface.h"
+#include "Bundle.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,19 +16,12 @@ class BundleHost : public ::testing::Test
 protected:
   void SetUp() override
   {
-    const std::string path = std::string(DROSKAVEL_BUNDLE_DIR) + "/Contents/Linux/Droskavel.so";
-    mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(mHandle, nullptr) << dlerror();
-    auto open = reinterpret_cast<RTASNewMachOPlugInProc>(dlsym(mHandle, "NewMachOPlugIn"));
-    mClose = reinterpret_cast<RTASCloseMachOPlugInProc>(dlsym(mHandle, "CloseMachOPlugIn"));
-    ASSERT_TRUE(open && mClose);
-    ASSERT_EQ(open(&api), kRTASNoError);
+    std::string error;
+    mBundle = Bundle::Load(DROSKAVEL_BUNDLE_DIR, error);
+    ASSERT_NE(mBundle, nullptr) << error;
+    api = &mBundle->Api();
   }
-  void TearDown() override
-  {
-    if (mClose) mClose();
-    if (mHandle) dlclose(mHandle);
-  }
+  void TearDown() override { mBundle.reset(); }
 
   std::string Name(RTASResult (*get)(int32_t, char*), int32_t maxChars)
   {
@@ -70,6 +64,5 @@ protected:
   const RTASHostInterface* api = nullptr;
 
 private:
-  void* mHandle = nullptr;
-  RTASCloseMachOPlugInProc mClose = nullptr;
+  std::unique_ptr<Bundle> mBundle;
 };

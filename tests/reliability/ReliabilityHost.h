@@ -4,6 +4,7 @@
 
 #include "bundle/BundleHost.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
