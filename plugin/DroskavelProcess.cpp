@@ -20,8 +20,11 @@
 
 // Pairing two history updates into one 16-byte store only to read them back 8 bytes at
 // a time in the next frame defeats store forwarding on the filters' recursions; the
-// scalar stores are faster here (the arithmetic is the same either way).
+// scalar stores are faster here (the arithmetic is the same either way). GCC only:
+// clang does not know the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("no-tree-slp-vectorize")
+#endif
 
 namespace
 {

@@ -129,8 +129,9 @@ protected:
 
 private:
   std::string mEffectName, mProductName, mMfrName;
-  int mVendorVersion, mUniqueID, mMfrID, mLatency;
-  bool mDoesMidi, mDoesChunks, mIsInst;
+  [[maybe_unused]] int mVendorVersion; // kept as the plug-in gives it; nothing here reads it
+  int mUniqueID, mMfrID, mLatency;
+  [[maybe_unused]] bool mDoesMidi, mDoesChunks, mIsInst; // likewise
   EAPI mAPI;
 };
 

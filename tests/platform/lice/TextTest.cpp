@@ -206,7 +206,7 @@ TEST(Text, TextOverTheBitmapEdgesShowsItsVisiblePart)
 TEST(Text, MalformedUtf8IsHarmless)
 {
   LICE_CachedFont* font = Verdana18();
-  const char* texts[] = {"\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xFF\xFE", "\xC0\xAF", "\xED\xA0\x80", "a\x80" "b"};
+  const char* texts[] = {"\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xFF\xFE", "\xC0\xAF", "\xED\xA0\x80", ("a\x80" "b")};
   for (const char* t : texts)
   {
     LICE_MemBitmap bmp(100, 30);
