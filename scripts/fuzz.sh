@@ -4,7 +4,7 @@
 # (default 10 million) or run FUZZ_SECONDS (default 900), FUZZ_JOBS programs at a time
 # (default 2). Inputs found go to build-fuzz/corpus/<target>, crashes to
 # build-fuzz/crashes/<target>; the committed seeds in fuzz/corpus are only read.
-# DROSKAVEL_WERROR=ON makes warnings errors.
+# JOBS compilers build them (default 4); DROSKAVEL_WERROR=ON makes warnings errors.
 #
 #   bash scripts/fuzz.sh                 # every target: chunk png host_args
 #   FUZZ_SECONDS=60 bash scripts/fuzz.sh png
@@ -21,7 +21,7 @@ bash scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDROSKAVEL_SANITIZE=address,undefined -DDROSKAVEL_FUZZ=ON -DDROSKAVEL_BENCH=OFF \
   -DDROSKAVEL_WERROR="${DROSKAVEL_WERROR:-OFF}" >/dev/null
-cmake --build build-fuzz -j 4 --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "${JOBS:-4}" --target "${targets[@]/#/fuzz_}"
 
 run_one() { # target
   local t=$1 dir=build-fuzz

@@ -3,12 +3,13 @@
 # test: once in a release build, once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then every test program that starts threads (label "threads") under ThreadSanitizer,
 # and each fuzzer briefly (the seed corpora also run as ordinary tests in both builds).
+# JOBS sets how many compilers and tests run at once (default: every CPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 build() { # build-dir, extra cmake arguments...
   local dir=$1
@@ -36,4 +37,4 @@ build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROSKAVEL_SANITIZE=thread -
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 check build-tsan -L threads
 
 echo "== fuzzers, 20 s each (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
-FUZZ_SECONDS=20 DROSKAVEL_WERROR=ON bash scripts/fuzz.sh
+FUZZ_SECONDS=20 DROSKAVEL_WERROR=ON JOBS=$jobs bash scripts/fuzz.sh
