@@ -17,6 +17,10 @@ if [ "${1:-}" = "--tools" ]; then
   # Only the offline design tools in tools/ need these.
   packages+=(python3 python3-numpy python3-scipy python3-pil)
 fi
+if [ "${1:-}" = "--format" ]; then
+  # Only scripts/format.sh needs it.
+  packages+=(clang-format)
+fi
 if [ "${1:-}" = "--with" ]; then
   # Further packages listed in a file, one a line ('#' starts a comment).
   while read -r p _; do
