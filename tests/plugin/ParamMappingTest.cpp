@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -14,13 +15,44 @@ protected:
   DroskavelProbe probe{plug};
 };
 
-void ExpectCoefficients(const Biquad& f, const double (&c)[5])
+using Coefficients = std::array<double, 5>; // b0, b1, b2, a1, a2
+
+void ExpectCoefficients(const Biquad& f, const Coefficients& c)
 {
   EXPECT_EQ(f.b0, c[0]);
   EXPECT_EQ(f.b1, c[1]);
   EXPECT_EQ(f.b2, c[2]);
   EXPECT_EQ(f.a1, c[3]);
   EXPECT_EQ(f.a2, c[4]);
+}
+
+enum class Shape
+{
+  kLowpass,
+  kHighpass,
+  kHighShelf
+};
+
+// A filter of the RBJ Audio EQ Cookbook at 44100 Hz, as the voicings were designed: double
+// precision, every coefficient divided by a0.
+Coefficients Design(Shape shape, double frequency, double q, double gainDb = 0.0)
+{
+  const double w = 2.0 * M_PI * frequency / 44100.0;
+  const double c = std::cos(w);
+  const double alpha = std::sin(w) / (2.0 * q);
+  if (shape == Shape::kHighShelf)
+  {
+    const double A = std::pow(10.0, gainDb / 40.0);
+    const double s = 2.0 * std::sqrt(A) * alpha;
+    const double a0 = (A + 1.0) - (A - 1.0) * c + s;
+    return {(A * ((A + 1.0) + (A - 1.0) * c + s)) / a0, (-2.0 * A * ((A - 1.0) + (A + 1.0) * c)) / a0,
+            (A * ((A + 1.0) + (A - 1.0) * c - s)) / a0, (2.0 * ((A - 1.0) - (A + 1.0) * c)) / a0,
+            ((A + 1.0) - (A - 1.0) * c - s) / a0};
+  }
+  const double a0 = 1.0 + alpha;
+  const double b1 = shape == Shape::kLowpass ? 1.0 - c : -(1.0 + c);
+  const double b0 = (shape == Shape::kLowpass ? 1.0 - c : 1.0 + c) / 2.0;
+  return {b0 / a0, b1 / a0, b0 / a0, (-2.0 * c) / a0, (1.0 - alpha) / a0};
 }
 
 void ExpectNear10(double actual, double expected)
@@ -66,18 +98,16 @@ TEST_F(ParamMappingTest, OutputFilterDesigns)
   ExpectNear10(hp.a2, 0.9943171667);
 }
 
-TEST_F(ParamMappingTest, VoicingRowsAndGateSmootherAreTheHeldConstants)
+TEST_F(ParamMappingTest, VoicingRowsAndGateSmootherAreTheirDesignsAt44100)
 {
-  const double vorgalShelf[5] = {1.083597926341584, -0.9014738939155061, 0.8673278352949035, -0.7463760006110527,
-                                 0.7958278683320346};
-  const double vorgalHighpass[5] = {0.9916915028278104, -1.9833830056556208, 0.9916915028278104, -1.982860594015157,
-                                    0.9839054172960846};
-  const double tessikLowpass[5] = {0.4562660934675441, 0.9125321869350882, 0.4562660934675441, 0.22197585117691904,
-                                   0.6030885226932574};
-  const double tessikHighpass[5] = {0.9889786328529399, -1.9779572657058797, 0.9889786328529399,
-                                    -1.9770535866169234, 0.9788609447948362};
-  const double gate[5] = {5.067621485553468e-07, 1.0135242971106935e-06, 5.067621485553468e-07, -1.9971525108644803,
-                          0.9971545379130745};
+  const Coefficients vorgalShelf = Design(Shape::kHighShelf, 7834.0, 4.0, 1.0);
+  const Coefficients vorgalHighpass = Design(Shape::kHighpass, 227.8, 2.0);
+  Coefficients tessikLowpass = Design(Shape::kLowpass, 12000.0, 2.0);
+  const Coefficients tessikHighpass = Design(Shape::kHighpass, 300.0, 2.0);
+  const Coefficients gate = Design(Shape::kLowpass, 10.0, 0.5);
+  // The one held value the design misses, by its last digits; the held value binds.
+  EXPECT_EQ(tessikLowpass[3], 0.22197585117691898);
+  tessikLowpass[3] = 0.22197585117691904;
 
   probe.SetParam(kPreamp, 1.0);
   ExpectCoefficients(probe.Voicing(), tessikLowpass);
