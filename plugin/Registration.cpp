@@ -14,9 +14,16 @@ namespace
 const uint32_t PLUG_TYPE_IDS[] = {MakeFourCharCode("EFN1"), MakeFourCharCode("EFN2")};
 constexpr int kNumTypeIDs = sizeof(PLUG_TYPE_IDS) / sizeof(PLUG_TYPE_IDS[0]);
 
-constexpr int32_t kGroupGestalt = 14;
-constexpr int32_t kTypeGestalts[] = {8, 48, 55};
-constexpr int32_t kSampleRateSupport = 6;
+// What the bundle tells the host through gestalt selectors, each answered 1. The library
+// acts on none of them; they are for the host.
+constexpr int32_t kGestaltRegistrationCacheable = 14; // nothing registered depends on the host or an earlier load
+constexpr int32_t kGestaltCanBypass = 8;              // an instance follows the host's master bypass
+constexpr int32_t kGestaltVariableBlockLengths = 48;  // a render call may take the host's block length
+constexpr int32_t kGestaltDelayCompensation = 55;     // the host may compensate the latency an instance reports
+
+constexpr int32_t kTypeGestalts[] = {kGestaltCanBypass, kGestaltVariableBlockLengths, kGestaltDelayCompensation};
+// The sample-rate support flags: any rate the host runs at (the filters stay designed for 44100 Hz).
+constexpr int32_t kSampleRatesAny = 6;
 
 CEffectProcess* NewProcessRTAS()
 {
@@ -58,7 +65,7 @@ int RegisterEffectTypes(CEffectGroup& group, const char* channelIO, const char* 
     {
       auto type = std::make_unique<CEffectTypeRTAS>(PLUG_TYPE_IDS[count], PLUG_UNIQUE_ID, categoryCode);
       type->DefineTypeNames(PLUG_NAMES);
-      type->DefineSampleRateSupport(kSampleRateSupport);
+      type->DefineSampleRateSupport(kSampleRatesAny);
       type->DefineStemFormats(StemFormatForChannels(nIn), StemFormatForChannels(nOut), 0);
       for (int32_t selector : kTypeGestalts) type->AddGestalt(selector);
       type->AttachEffectProcessCreator(NewProcessRTAS, nullptr);
@@ -80,7 +87,7 @@ IPlugGroup::IPlugGroup()
 {
   DefineManufacturerNamesAndID(PLUG_MFR, PLUG_MFR_ID);
   DefinePlugInNamesAndVersion(PLUG_NAMES, PLUG_GROUP_VERSION);
-  AddGestalt(kGroupGestalt);
+  AddGestalt(kGestaltRegistrationCacheable);
 }
 
 void IPlugGroup::CreateEffectTypes()
