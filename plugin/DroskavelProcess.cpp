@@ -32,10 +32,15 @@ constexpr double kPreGain[2] = {0.75, 2.2};     // per preamp model
 constexpr double kDepthFactor[2] = {0.7, 0.6};  // per preamp model
 constexpr double kMeterFactor[2] = {0.6, 0.05}; // rising (peak at or above level), falling
 
-// Cutoff and resonance of the three amplifier stages.
-constexpr double kStage1[2] = {0.0597964, 0.383333};
-constexpr double kStage2[2] = {0.125248, 0.35};
-constexpr double kStage3[2] = {1.00101, 0.504943};
+// The filter of an amplifier stage, as Amp::Filter takes it.
+struct StageFilter
+{
+  double cutoff;    // normalised, 20/44100 .. 1 (the stage clamps it)
+  double resonance; // 0..1; the damping is 1 - resonance
+};
+constexpr StageFilter kStage1{0.0597964, 0.383333};
+constexpr StageFilter kStage2{0.125248, 0.35};
+constexpr StageFilter kStage3{1.00101, 0.504943}; // just above 1: the stage clamps it
 
 // The offset signal restarts with every block, so frame i always gets the same value:
 // worked out once per process, with the same calls as frame by frame.
@@ -97,11 +102,11 @@ void PlainFrame1(const Pass1Values& v, const Pass1State& s, double* in, double* 
   double y = InputStep<kGate>(v, s.gate, in, i, offset);
   y = BiquadStep(s.voicing, y);
   y = BiquadStep(s.lowCut, y);
-  y = s.stage1.Filter(y, kStage1[0], kStage1[1], kFilterPeak);
+  y = s.stage1.Filter(y, kStage1.cutoff, kStage1.resonance, kFilterPeak);
   y = s.stage1.Tube(y);
-  y = s.stage2.Filter(y, kStage2[0], kStage2[1], kFilterPeak) * 5.9375 * 2.0;
+  y = s.stage2.Filter(y, kStage2.cutoff, kStage2.resonance, kFilterPeak) * 5.9375 * 2.0;
   y = s.stage1.Tube(y);
-  y = s.stage3.Filter(y, kStage3[0], kStage3[1], kFilterLowpass) * 5.9375;
+  y = s.stage3.Filter(y, kStage3.cutoff, kStage3.resonance, kFilterLowpass) * 5.9375;
   y = s.stage1.Tube(y) * 5.9375;
   y = s.stage1.Tube(y);
   y = s.stage1.Tube(y);
@@ -145,9 +150,9 @@ void Pass1(const Pass1Values& v, const Pass1State& state, double* in, double* ou
   {
     Biquad gate = state.gate, voicing = state.voicing, lowCut = state.lowCut;
     EQSTATE eq = state.eq;
-    Amp::FilterRun<kFilterPeak> amp1(state.stage1, kStage1[0], kStage1[1]);
-    Amp::FilterRun<kFilterPeak> amp2(state.stage2, kStage2[0], kStage2[1]);
-    Amp::FilterRun<kFilterLowpass> amp3(state.stage3, kStage3[0], kStage3[1]);
+    Amp::FilterRun<kFilterPeak> amp1(state.stage1, kStage1.cutoff, kStage1.resonance);
+    Amp::FilterRun<kFilterPeak> amp2(state.stage2, kStage2.cutoff, kStage2.resonance);
+    Amp::FilterRun<kFilterLowpass> amp3(state.stage3, kStage3.cutoff, kStage3.resonance);
     const Amp& shaper = state.stage1; // the tubes touch no member
     Pass1Buffers b;
 
