@@ -8,43 +8,46 @@
 
 #include "IControls.h"
 
-class ICabControl : public IKnobControl
+// What the two controls share: the text area, the mouse handling and the redraw area.
+class IParamTextControl : public IKnobControl
 {
 public:
-  ICabControl(IPlugBase* pPlug, const IRECT& rect, int paramIdx, const IText* pText);
-  ~ICabControl() override;
   void OnMouseDown(int x, int y, IMouseMod* pMod) override;
   void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* pMod) override;
   void OnMouseDblClick(int x, int y, IMouseMod* pMod) override;
-  bool Draw(IGraphics* pGraphics) override;
   // The rectangle with the text as last drawn and as it will be drawn.
   IRECT GetRedrawRECT(IGraphics* pGraphics) override;
 
   const IRECT& GetTextArea() const { return mTextArea; }
 
 protected:
+  IParamTextControl(IPlugBase* pPlug, const IRECT& rect, int paramIdx, const IText* pText, const IRECT& textArea);
+  // Draws the parameter's display text in the text area; true when there is none.
+  bool DrawDisplayText(IGraphics* pGraphics);
+
   IRECT mTextArea;  // where the text is drawn and where a click opens the menu
   IRECT mTextDrawn; // where the text lay when last drawn; none before
 };
 
-class IKnobMultiControlText : public IKnobControl
+class ICabControl : public IParamTextControl
+{
+public:
+  ICabControl(IPlugBase* pPlug, const IRECT& rect, int paramIdx, const IText* pText);
+  ~ICabControl() override;
+  bool Draw(IGraphics* pGraphics) override;
+};
+
+class IKnobMultiControlText : public IParamTextControl
 {
 public:
   IKnobMultiControlText(IPlugBase* pPlug, const IRECT& rect, int paramIdx, const IBitmap* pBitmap, const IText* pText,
                         const IRECT& textArea, int imageX, int imageY);
   ~IKnobMultiControlText() override;
-  void OnMouseDown(int x, int y, IMouseMod* pMod) override;
-  void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* pMod) override;
-  void OnMouseDblClick(int x, int y, IMouseMod* pMod) override;
   bool Draw(IGraphics* pGraphics) override;
-  IRECT GetRedrawRECT(IGraphics* pGraphics) override; // as for ICabControl
 
-  const IRECT& GetTextArea() const { return mTextArea; }
   const IRECT& GetImageArea() const { return mImageArea; }
 
 protected:
-  IRECT mTextArea;  // as for ICabControl
-  IRECT mTextDrawn; // as for ICabControl
   IRECT mImageArea; // where the picture frame goes
   IBitmap mImage;   // the picture strip; the bitmap stays in the editor's cache
 };
