@@ -53,15 +53,21 @@ void ZeroLatencyConvolver::Span(long long t, int n, float* out)
   while (l + 1 < mLevelCount && (kHeadLength << (l + 1)) <= n) ++l;
   UniformLevel& level = mLevels[l];
   UniformLevel& largest = mLevels[mLevelCount - 1];
-  if (n % level.Partition() == 0 || largest.Segments() > 1)
+  const int whole = n / level.Partition() * level.Partition();
+  if (whole == n || largest.Segments() > 1)
   {
     // Whole cells of that size; a steady stream of such calls finds every earlier
     // spectrum kept. A long response has no single-transform cell for the rest: it
     // goes on with smaller sizes.
-    const int whole = n / level.Partition() * level.Partition();
     Cells(level, t, whole, out);
     mShortGrid = t + whole;
     if (whole < n) Span(t + whole, n - whole, out + whole);
+  }
+  else if (n < kShortBelow)
+  {
+    // One single-transform cell would cost more than the short path, which also keeps
+    // its grid through a stream of such calls.
+    Short(t, n, out);
   }
   else
   {

@@ -26,8 +26,12 @@ public:
   static constexpr int kHeadLength = 64;
   // The largest partition: beyond it a bigger transform costs more per sample.
   static constexpr int kMaxPartition = 1024;
+  // Calls shorter than this that are not whole cells take the short path when the
+  // alternative is one single-transform cell (which costs about as much as the short
+  // path does for this many samples).
+  static constexpr int kShortBelow = 3 * kHeadLength;
   // Input taken into the history at a time: the longest stretch a plan looks at.
-  static constexpr int kPiece = 4096;
+  static constexpr int kPiece = 2048;
 
   // The partition sizes used for a response of `taps` taps: kHeadLength and its
   // doublings up to the first that holds every tap, at most kMaxPartition; none when
