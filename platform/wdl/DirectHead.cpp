@@ -98,6 +98,11 @@ __attribute__((always_inline)) inline void Block(const float* h, int taps, const
     for (; i + V * kWidth <= n; i += V * kWidth) OutputsGrouped<Lanes, V, 4>(h, x + i, y + i);
     for (; i + kWidth <= n; i += kWidth) OutputsGrouped<Lanes, 1, 4>(h, x + i, y + i);
   }
+  else if (taps == kGroup) // the taps beside the cells
+  {
+    for (; i + V * kWidth <= n; i += V * kWidth) OutputsGrouped<Lanes, V, 1>(h, x + i, y + i);
+    for (; i + kWidth <= n; i += kWidth) OutputsGrouped<Lanes, 1, 1>(h, x + i, y + i);
+  }
   for (; i + V * kWidth <= n; i += V * kWidth) Outputs<Lanes, V>(h, taps, x + i, y + i);
   for (; i + kWidth <= n; i += kWidth) Outputs<Lanes, 1>(h, taps, x + i, y + i);
   for (; i < n; ++i) Output(h, taps, x + i, y + i);

@@ -94,7 +94,8 @@ void UniformLevel::Cell(const InputHistory& x, long long end, int count, float* 
   SpectralProducts(mBins, mStride, mSegments, newest, -span, mFilter.data(), span, mSum.data());
   // Overlap-save: only the second half of the circular result is the linear convolution.
   mFft.Inverse(mSum.data(), mSum.data() + mStride, mTime.data());
-  std::memcpy(out, mTime.data() + 2 * mPartition - count, sizeof(float) * count);
+  const float* y = mTime.data() + 2 * mPartition - count;
+  for (int i = 0; i < count; ++i) out[i] += y[i];
 }
 
 const float* UniformLevel::Ahead(const InputHistory& x, long long start)

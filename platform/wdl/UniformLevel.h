@@ -26,7 +26,7 @@ public:
   // Input samples a cell or Ahead reads before its own start, at most.
   int Reach() const { return (mSegments + 1) * mPartition; }
 
-  // Outputs for the P samples before `end` (whose input `x` holds): writes the last
+  // Outputs for the P samples before `end` (whose input `x` holds): adds the last
   // `count` ≤ P of them to `out`.
   void Cell(const InputHistory& x, long long end, int count, float* out);
 

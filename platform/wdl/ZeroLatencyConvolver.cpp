@@ -17,10 +17,15 @@ ZeroLatencyConvolver::ZeroLatencyConvolver(const float* taps, int count)
   int keep = kHeadLength;
   if (mLevelCount > 0)
   {
+    mCellHead.Init(taps, kCellHeadLength);
+    // The cells transform the rest. (The short path reads only partitions from the
+    // second on, which this leaves as they are.)
+    AlignedFloats rest(static_cast<std::size_t>(count));
+    std::copy(taps + kCellHeadLength, taps + count, rest.data() + kCellHeadLength);
     mLevels.reset(new UniformLevel[mLevelCount]);
     for (int l = 0; l < mLevelCount; ++l)
     {
-      mLevels[l].Init(taps, count, kHeadLength << l);
+      mLevels[l].Init(rest.data(), count, kHeadLength << l);
       keep = std::max(keep, mLevels[l].Reach() + kHeadLength);
     }
   }
@@ -79,6 +84,7 @@ void ZeroLatencyConvolver::Span(long long t, int n, float* out)
 
 void ZeroLatencyConvolver::Cells(UniformLevel& level, long long t, int n, float* out)
 {
+  mCellHead.Process(mInput.At(t), out, n);
   const int p = level.Partition();
   for (int done = 0; done < n;)
   {

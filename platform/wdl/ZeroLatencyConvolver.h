@@ -1,7 +1,8 @@
 // Convolution of one channel with a response, without delay, for calls of any length.
 // A call is cut into cells whose input it brings whole, each computed by overlap-save
 // at a partition size chosen from the call's length (from kHeadLength to the largest,
-// which is one transform of all the taps when the response is short enough); what is
+// which is one transform of all the taps when the response is short enough), the very
+// first taps directly; what is
 // left of a call shorter than the smallest cell takes the short path: a direct head for
 // the first taps plus the rest of the response, computed one smallest partition ahead.
 // All paths read one shared history of the input, so a call may take any of them
@@ -24,6 +25,11 @@ class ZeroLatencyConvolver
 public:
   // Taps computed directly on the short path; also the smallest partition.
   static constexpr int kHeadLength = 64;
+  // Taps computed directly beside the cells: the first taps of a response usually
+  // carry most of its energy, and the transforms' rounding grows with the energy
+  // they carry.
+  static constexpr int kCellHeadLength = 16;
+  static_assert(kCellHeadLength <= kHeadLength, "the cells start beyond the first taps only");
   // The largest partition: beyond it a bigger transform costs more per sample.
   static constexpr int kMaxPartition = 1024;
   // Calls shorter than this that are not whole cells take the short path when the
@@ -53,6 +59,7 @@ private:
   void Short(long long t, int n, float* out);
 
   DirectHead mHead;
+  DirectHead mCellHead;
   std::unique_ptr<UniformLevel[]> mLevels; // partitions kHeadLength, 2·kHeadLength, …
   int mLevelCount = 0;
   InputHistory mInput;

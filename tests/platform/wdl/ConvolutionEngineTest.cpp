@@ -436,7 +436,8 @@ TEST(ConvolutionEngine, EveryLaneWidthGivesTheSameBits)
   const float* newest = spectra.data() + span * (terms - 1);
   std::vector<float> narrow(span, 0.0f);
   ASSERT_TRUE(SpectralProductsOfWidth(4, bins, stride, terms, newest, -span, filter.data(), span, narrow.data()));
-  // The direct head: usual and odd tap counts, output runs that leave every remainder.
+  // The direct head: the usual tap counts and odd ones, output runs that leave every
+  // remainder.
   const std::vector<float> taps = Noise(64, 52), input = Noise(64 + 200, 53);
   for (int width : {8, 16})
   {
@@ -447,7 +448,7 @@ TEST(ConvolutionEngine, EveryLaneWidthGivesTheSameBits)
       continue;
     }
     EXPECT_EQ(wide, narrow) << "products, width " << width;
-    for (int count : {64, 63, 17, 1})
+    for (int count : {64, 63, 17, 16, 1})
     {
       DirectHead head;
       head.Init(taps.data(), count);
