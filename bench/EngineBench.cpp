@@ -118,15 +118,19 @@ BENCHMARK(Zita)->ArgName("block")->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(FirSse42)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(FirAvx2)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
 
-// Zero latency at random block sizes: the engine's stream against the direct sum in
-// double precision; returns the largest error relative to the response's L1 norm.
-double ZeroLatencyError()
+// Zero latency at one block size (0: the random sizes): the engine's stream against
+// the direct sum in double precision, for uniform noise and for a full-scale square
+// wave (outputs near the response's L1 norm); returns the largest error relative to
+// that norm.
+double ZeroLatencyError(int size)
 {
   const std::vector<float> h = Response();
-  const std::vector<float> x = bench::Noise(40000, 3, 0.0f);
+  std::vector<float> x = bench::Noise(40000, 3, 0.0f);
+  x.reserve(2 * x.size());
+  for (size_t i = 0; i < 40000; ++i) x.push_back((i / 37) % 2 ? 1.0f : -1.0f);
   WDL_ConvolutionEngine_Div engine;
   Load(engine, h);
-  const std::vector<int> blocks = bench::Blocks(0, kMaxBlock);
+  const std::vector<int> blocks = bench::Blocks(size, kMaxBlock);
   std::vector<float> y;
   std::vector<float> block;
   for (size_t pos = 0, b = 0; pos < x.size(); ++b)
@@ -172,9 +176,11 @@ int main(int argc, char** argv)
   }
   std::printf("| random 1..%d | %s | — | — | — | — | — | — |\n", kMaxBlock,
               bench::Ns(report.PerSampleNs("Engine/block:0")).c_str());
-  std::printf("Targets: ours / zita ≤ 1.00 at 64, 256, 1024; ours / FFTW ≤ 0.80 at 32.\n");
-  std::printf("Zero latency at random block sizes: every block ready at once, largest error %.2g of the "
-              "response's L1 norm.\n",
-              ZeroLatencyError());
+  std::printf("Targets: ours / zita and ours / FFTW < 1.00 at 64, 256, 1024; ours / FFTW ≤ 0.80 at 32.\n");
+  double worst = 0.0;
+  for (int n : kSizes) worst = std::max(worst, ZeroLatencyError(n));
+  std::printf("Zero latency: every block ready at once; largest error relative to the response's L1 norm "
+              "(noise, then a full-scale square wave): %.2g at random block sizes, %.2g over the blocks above.\n",
+              ZeroLatencyError(0), worst);
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "CpuFeatures.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -99,6 +98,11 @@ __attribute__((always_inline)) inline void Block(const float* h, int taps, const
     for (; i + V * kWidth <= n; i += V * kWidth) OutputsGrouped<Lanes, V, 4>(h, x + i, y + i);
     for (; i + kWidth <= n; i += kWidth) OutputsGrouped<Lanes, 1, 4>(h, x + i, y + i);
   }
+  else if (taps == kGroup) // the taps beside the cells
+  {
+    for (; i + V * kWidth <= n; i += V * kWidth) OutputsGrouped<Lanes, V, 1>(h, x + i, y + i);
+    for (; i + kWidth <= n; i += kWidth) OutputsGrouped<Lanes, 1, 1>(h, x + i, y + i);
+  }
   for (; i + V * kWidth <= n; i += V * kWidth) Outputs<Lanes, V>(h, taps, x + i, y + i);
   for (; i + kWidth <= n; i += kWidth) Outputs<Lanes, 1>(h, taps, x + i, y + i);
   for (; i < n; ++i) Output(h, taps, x + i, y + i);
@@ -120,40 +124,13 @@ const bool kHasAvx512 = CpuHasAvx512();
 
 void DirectHead::Init(const float* taps, int count)
 {
-  // Moving the history costs mLength − 1 copies per block; a block several times
-  // the length keeps that small.
-  const int block = std::max(256, 4 * count);
   AlignedFloats t(static_cast<std::size_t>(count));
-  AlignedFloats input(static_cast<std::size_t>(count - 1 + block));
   std::memcpy(t.data(), taps, sizeof(float) * count);
   mTaps = std::move(t);
-  mInput = std::move(input);
   mLength = count;
-  mBlock = block;
-  mFill = 0;
 }
 
-void DirectHead::Process(const float* in, float* out, int n)
-{
-  while (n > 0)
-  {
-    const int m = std::min(n, mBlock - mFill);
-    float* x = mInput.data() + (mLength - 1) + mFill;
-    std::memcpy(x, in, sizeof(float) * m);
-    Compute(x, out, m);
-    mFill += m;
-    if (mFill == mBlock)
-    {
-      std::memmove(mInput.data(), mInput.data() + mBlock, sizeof(float) * (mLength - 1));
-      mFill = 0;
-    }
-    in += m;
-    out += m;
-    n -= m;
-  }
-}
-
-void DirectHead::Compute(const float* x, float* y, int n) const
+void DirectHead::Process(const float* x, float* y, int n) const
 {
 #if defined(__x86_64__) || defined(__i386__)
   if (kHasAvx512)
@@ -168,4 +145,26 @@ void DirectHead::Compute(const float* x, float* y, int n) const
   }
 #endif
   Block<Lanes4, 2>(mTaps.data(), mLength, x, y, n);
+}
+
+bool DirectHead::ProcessOfWidth(int width, const float* x, float* y, int n) const
+{
+  switch (width)
+  {
+  case 4:
+    Block<Lanes4, 2>(mTaps.data(), mLength, x, y, n);
+    return true;
+#if defined(__x86_64__) || defined(__i386__)
+  case 8:
+    if (!kHasAvx2) return false;
+    BlockAvx2(mTaps.data(), mLength, x, y, n);
+    return true;
+  case 16:
+    if (!kHasAvx512) return false;
+    BlockAvx512(mTaps.data(), mLength, x, y, n);
+    return true;
+#endif
+  default:
+    return false;
+  }
 }

@@ -2,7 +2,7 @@
 // answers without delay. Each output is summed over its taps in order, the loops run
 // across neighbouring outputs so that they vectorise without reassociation.
 // Threading: Init allocates and may throw std::bad_alloc (loading thread); Process
-// never allocates or locks (audio thread, under the owner's serialisation).
+// never allocates or locks and only reads the object (any thread).
 #pragma once
 
 #include "AlignedFloats.h"
@@ -10,20 +10,19 @@
 class DirectHead
 {
 public:
-  // `count` taps, at least 1. Starts from silence.
+  // `count` taps, at least 1.
   void Init(const float* taps, int count);
 
   int Length() const { return mLength; }
 
-  // Takes `n` further input samples and writes their outputs; any n.
-  void Process(const float* in, float* out, int n);
+  // y[i] = Σ over k < Length() of h[k]·x[i − k] for i < n: `x` must be readable from
+  // x[1 − Length()] on. The widest lanes the processor offers are used.
+  void Process(const float* x, float* y, int n) const;
+  // The same with lanes of one given width (4, 8 or 16 floats), for tests that hold
+  // the widths to identical bits; false, doing nothing, when the processor lacks it.
+  bool ProcessOfWidth(int width, const float* x, float* y, int n) const;
 
 private:
-  void Compute(const float* x, float* y, int n) const;
-
   int mLength = 0;     // taps
-  int mBlock = 0;      // input samples between two history moves
-  int mFill = 0;       // input samples in the current block
   AlignedFloats mTaps; // h[0 .. mLength)
-  AlignedFloats mInput; // mLength − 1 samples of history, then the current block
 };

@@ -2,6 +2,13 @@
 // A thin front over ZeroLatencyConvolver (the arithmetic) and SampleQueue (the
 // ready output).
 //
+// Every output sample is the exact sum to float rounding; the rounding grows with the
+// energy of the response beyond its first taps (for dense responses such as a speaker
+// cabinet's, it stays under 1e-7 of the response's L1 norm times the input's peak). A
+// call that brings many frames is convolved with bigger transforms than one that
+// brings few, so the same audio split into blocks differently may give outputs that
+// differ at float-rounding level; the same sequence of calls always gives the same bits.
+//
 // Threading: not thread-safe; the owner serialises all calls. The constructor and
 // SetImpulse allocate and plan FFTs (never call them on a path that must not
 // allocate); engines on different threads may load at the same time. Add/Avail/Get/

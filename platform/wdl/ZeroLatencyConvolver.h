@@ -1,42 +1,48 @@
-// Convolution of one channel with a response, without delay, for calls of any length:
-// a direct head for the first taps, then frequency-domain stages of growing partition
-// size, each computing its share of the output one partition ahead.
+// Convolution of one channel with a response, without delay, for calls of any length.
+// A call is cut into cells whose input it brings whole, each computed by overlap-save
+// at a partition size chosen from the call's length (from kHeadLength to the largest,
+// which is one transform of all the taps when the response is short enough), the very
+// first taps directly; what is
+// left of a call shorter than the smallest cell takes the short path: a direct head for
+// the first taps plus the rest of the response, computed one smallest partition ahead.
+// All paths read one shared history of the input, so a call may take any of them
+// whatever the one before took. Outputs are the exact sums to float rounding; how a
+// stream is split into calls decides how each output is computed, so the same input
+// split differently may differ at that level.
 // Threading: the constructor allocates, plans FFTs and throws std::bad_alloc (loading
 // thread); Process never allocates or locks (audio thread, under the owner's
 // serialisation).
 #pragma once
 
-#include "AlignedFloats.h"
 #include "DirectHead.h"
-#include "PartitionedStage.h"
+#include "InputHistory.h"
+#include "UniformLevel.h"
 
 #include <memory>
 
 class ZeroLatencyConvolver
 {
 public:
-  // Taps computed directly; also the smallest partition.
+  // Taps computed directly on the short path; also the smallest partition.
   static constexpr int kHeadLength = 64;
-  // Each stage's partition is this many times the previous one's.
-  static constexpr int kGrowth = 4;
-  // Partitions of one size before the next size takes over (at least kGrowth − 1):
-  // more of the small ones cost less than a stage of big ones at 512 taps.
-  static constexpr int kSegmentsPerStage = 7;
-  // Largest partition; the last stage holds the rest of a long response.
-  static constexpr int kMaxPartition = 4096;
-  // More than any plan needs: the stage of kMaxPartition takes all the rest.
-  static constexpr int kMaxStages = 16;
+  // Taps computed directly beside the cells: the first taps of a response usually
+  // carry most of its energy, and the transforms' rounding grows with the energy
+  // they carry.
+  static constexpr int kCellHeadLength = 16;
+  static_assert(kCellHeadLength <= kHeadLength, "the cells start beyond the first taps only");
+  // The largest partition: beyond it a bigger transform costs more per sample.
+  static constexpr int kMaxPartition = 1024;
+  // Calls shorter than this that are not whole cells take the short path when the
+  // alternative is one single-transform cell (which costs about as much as the short
+  // path does for this many samples).
+  static constexpr int kShortBelow = 3 * kHeadLength;
+  // Input taken into the history at a time: the longest stretch a plan looks at.
+  static constexpr int kPiece = 2048;
 
-  // Taps [offset, offset + count) of the response, in partitions of `partition` taps.
-  struct Stage
-  {
-    int offset;
-    int count;
-    int partition;
-  };
-  // The stages behind the head for a response of `taps` taps; returns their number.
-  // Each offset is a multiple of its partition and at least one partition.
-  static int PlanStages(int taps, Stage (&stages)[kMaxStages]);
+  // The partition sizes used for a response of `taps` taps: kHeadLength and its
+  // doublings up to the first that holds every tap, at most kMaxPartition; none when
+  // the head holds every tap. Returns how many.
+  static int Partitions(int taps);
 
   // `count` ≥ 1 taps. Starts from silence.
   ZeroLatencyConvolver(const float* taps, int count);
@@ -46,11 +52,16 @@ public:
   void Process(const float* in, float* out, int n);
 
 private:
+  // The n samples from time t (already in the history).
+  void Span(long long t, int n, float* out);
+  // Cells of `level` back to back from t, the last one ending at t + n.
+  void Cells(UniformLevel& level, long long t, int n, float* out);
+  void Short(long long t, int n, float* out);
+
   DirectHead mHead;
-  std::unique_ptr<PartitionedStage[]> mStages;
-  int mStageCount = 0;
-  int mBlock = 0;      // smallest partition: input is handled in pieces that never cross one
-  int mRingMask = 0;   // ring length (the largest partition) − 1
-  unsigned mTime = 0;  // samples taken since the load, modulo the ring length
-  AlignedFloats mAhead; // ring of stage outputs for samples not yet taken
+  DirectHead mCellHead;
+  std::unique_ptr<UniformLevel[]> mLevels; // partitions kHeadLength, 2·kHeadLength, …
+  int mLevelCount = 0;
+  InputHistory mInput;
+  long long mShortGrid = 0; // the short path's partitions start at this time, modulo kHeadLength
 };

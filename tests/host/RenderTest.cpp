@@ -7,10 +7,11 @@
 
 namespace
 {
-size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b)
+// The first frame where the two differ by more than `tolerance`.
+size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b, float tolerance = 0.0f)
 {
   size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  while (i < a.size() && i < b.size() && std::fabs(a[i] - b[i]) <= tolerance) ++i;
   return i;
 }
 
@@ -116,8 +117,9 @@ TEST_F(HostRender, ATimedChangeTakesEffectOnItsFrame)
 
   const std::vector<float> plain = ReadAudio("plain.wav").samples, timed = ReadAudio("timed.wav").samples;
   // Nothing changes before that frame, and the change shows at once (the chain's gain
-  // may reach the output a frame later).
-  const size_t first = FirstDifference(plain, timed);
+  // may reach the output a frame later). Splitting the block may change how the
+  // convolution engines round: frames before the change match to float rounding.
+  const size_t first = FirstDifference(plain, timed, 5e-7f);
   EXPECT_GE(first, 22050u);
   EXPECT_LE(first, 22051u);
   EXPECT_EQ(ReadAudio("never.wav").samples, plain);

@@ -1,3 +1,5 @@
+#include "DirectHead.h"
+#include "SpectralProducts.h"
 #include "WDL_ConvolutionEngine_Div.h"
 #include "WDL_ImpulseBuffer.h"
 #include "ZeroLatencyConvolver.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <random>
 #include <thread>
@@ -61,8 +64,10 @@ std::vector<float> Stream(WDL_ConvolutionEngine_Div& engine, const std::vector<f
 }
 
 // y must match the direct sum over k of h[k]·x[t − k] in double precision, within
-// float rounding relative to the sum of the magnitudes of its terms.
-void ExpectConvolution(const std::vector<float>& h, const std::vector<float>& x, const std::vector<float>& y)
+// float rounding relative to the sum of the magnitudes of its terms; with `ofNorm` > 0
+// also within that fraction of the response's L1 norm (the input staying within ±1).
+void ExpectConvolution(const std::vector<float>& h, const std::vector<float>& x, const std::vector<float>& y,
+                       double ofNorm = 0.0)
 {
   ASSERT_EQ(y.size(), x.size());
   const size_t n = x.size();
@@ -88,24 +93,21 @@ void ExpectConvolution(const std::vector<float>& h, const std::vector<float>& x,
     const double bound = 1e-5 * magnitude[t] + 1e-7 * hNorm;
     if (!(std::fabs(y[t] - sum[t]) <= bound) && ++failures <= 5)
       ADD_FAILURE() << "t=" << t << " got " << y[t] << " want " << sum[t] << " bound " << bound;
+    if (ofNorm > 0.0 && !(std::fabs(y[t] - sum[t]) <= ofNorm * hNorm) && ++failures <= 5)
+      ADD_FAILURE() << "t=" << t << " got " << y[t] << " want " << sum[t] << ", more than " << ofNorm
+                    << " of the L1 norm " << hNorm;
   }
   EXPECT_EQ(failures, 0);
 }
 
-// Response lengths on and next to the edges of the head, of each stage and of the
-// partitions in it, and a few in between.
+// Response lengths on and next to the edges of the head and of the partitions of
+// every size, and a few in between.
 std::vector<int> EdgeLengths()
 {
   std::vector<int> lengths = {1, 2, 17, ZeroLatencyConvolver::kHeadLength - 1, ZeroLatencyConvolver::kHeadLength,
                               300, 512, 700, 5000};
-  ZeroLatencyConvolver::Stage stages[ZeroLatencyConvolver::kMaxStages];
-  const int count = ZeroLatencyConvolver::PlanStages(1 << 20, stages);
-  for (int s = 0; s < count && stages[s].offset < 20000; ++s)
-  {
-    const int o = stages[s].offset;
-    const int p = stages[s].partition;
-    for (int n : {o - 1, o + 1, o + p - 1, o + p, o + p + 1, o + 2 * p + 1}) lengths.push_back(n);
-  }
+  for (int p = ZeroLatencyConvolver::kHeadLength; p <= ZeroLatencyConvolver::kMaxPartition; p *= 2)
+    for (int n : {p + 1, 2 * p - 1, 2 * p, 2 * p + 1, 3 * p + 1}) lengths.push_back(n);
   std::sort(lengths.begin(), lengths.end());
   lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
   return lengths;
@@ -137,6 +139,33 @@ TEST_P(ConvolutionLengths, RandomBlockSizesMatchDirectSum)
   WDL_ConvolutionEngine_Div engine;
   Load(engine, h);
   ExpectConvolution(h, x, Stream(engine, x, blocks));
+}
+
+// Call sizes at and next to every size where a call changes how it is computed: the
+// short path, each partition size, the single transform, the piece of input taken at once.
+std::vector<int> SwitchSizes()
+{
+  std::vector<int> sizes = {1, 2, 31, 32, 33};
+  for (int p = ZeroLatencyConvolver::kHeadLength; p <= 2 * ZeroLatencyConvolver::kMaxPartition; p *= 2)
+    for (int n : {p - 1, p, p + 1, 3 * p / 2, 3 * p}) sizes.push_back(n);
+  for (int n : {ZeroLatencyConvolver::kPiece - 1, ZeroLatencyConvolver::kPiece, ZeroLatencyConvolver::kPiece + 1})
+    sizes.push_back(n);
+  return sizes;
+}
+
+TEST_P(ConvolutionLengths, CallsSwitchingSizesStayWithinRounding)
+{
+  const int length = GetParam();
+  const std::vector<float> h = Noise(length, 3000 + length);
+  const std::vector<float> x = Noise(length + 24000, 9);
+  const std::vector<int> sizes = SwitchSizes();
+  std::mt19937 rng(100 + length);
+  std::uniform_int_distribution<size_t> pick(0, sizes.size() - 1);
+  std::vector<int> blocks(200);
+  for (int& b : blocks) b = sizes[pick(rng)];
+  WDL_ConvolutionEngine_Div engine;
+  Load(engine, h);
+  ExpectConvolution(h, x, Stream(engine, x, blocks), 1e-7);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeLengths, ConvolutionLengths, ::testing::ValuesIn(EdgeLengths()));
@@ -345,8 +374,9 @@ TEST(ConvolutionEngine, ProcessingDoesNotAllocate)
 
 TEST(ConvolutionEngine, EnginesLoadOnTwoThreadsAtOnce)
 {
-  // Distinct lengths need distinct FFT sizes, so both threads plan at the same time.
-  auto work = [](int seed, std::vector<int> lengths, bool* ok) {
+  // Distinct lengths need distinct FFT sizes, so both threads plan at the same time,
+  // and each processes with call sizes that take every path while the other plans.
+  auto work = [](int seed, std::vector<int> lengths) {
     const std::vector<float> x = Noise(3000, seed);
     for (int round = 0; round < 3; ++round)
       for (int length : lengths)
@@ -354,19 +384,82 @@ TEST(ConvolutionEngine, EnginesLoadOnTwoThreadsAtOnce)
         const std::vector<float> h = Noise(length, seed + length);
         WDL_ConvolutionEngine_Div engine;
         Load(engine, h);
-        const std::vector<float> y = Stream(engine, x, {97});
-        // Checked here against a cheap spot: the first sample and one well inside.
-        double sum = 0.0;
-        for (int k = 0; k < length && k <= 2500; ++k) sum += static_cast<double>(h[k]) * x[2500 - k];
-        if (y[0] != h[0] * x[0] || std::fabs(y[2500] - sum) > 1e-3) *ok = false;
+        ExpectConvolution(h, x, Stream(engine, x, {97, 1, 64, 1024, 33, 256, 5}));
       }
   };
-  bool okA = true, okB = true;
-  std::thread a(work, 30, std::vector<int>{100, 1000, 5000, 300}, &okA);
-  std::thread b(work, 31, std::vector<int>{5000, 300, 100, 2000}, &okB);
+  std::thread a(work, 30, std::vector<int>{100, 1000, 5000, 300});
+  std::thread b(work, 31, std::vector<int>{5000, 300, 100, 2000});
   a.join();
   b.join();
-  EXPECT_TRUE(okA);
-  EXPECT_TRUE(okB);
+}
+
+TEST(ConvolutionEngine, SplittingChangesOnlyRoundingAndTheSameCallsGiveTheSameBits)
+{
+  const std::vector<float> h = Noise(512, 40);
+  const std::vector<float> x = Noise(20000, 41);
+  double norm = 0.0;
+  for (float v : h) norm += std::fabs(v);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> size(1, 1024);
+  std::vector<int> random(100);
+  for (int& b : random) b = size(rng);
+  struct Split
+  {
+    const char* name;
+    std::vector<int> blocks;
+  };
+  const Split splits[] = {{"32", {32}}, {"64", {64}}, {"256", {256}}, {"1024", {1024}}, {"1000", {1000}},
+                          {"alternating", {1, 1024, 33, 512, 64, 700, 4096, 63}}, {"random 1..1024", random}};
+  WDL_ConvolutionEngine_Div one;
+  Load(one, h);
+  const std::vector<float> bySample = Stream(one, x, {1});
+  for (const Split& split : splits)
+  {
+    WDL_ConvolutionEngine_Div a, b;
+    Load(a, h);
+    Load(b, h);
+    const std::vector<float> ya = Stream(a, x, split.blocks), yb = Stream(b, x, split.blocks);
+    ASSERT_EQ(ya.size(), bySample.size());
+    EXPECT_EQ(ya, yb) << split.name; // what the chain's reference model relies on
+    double worst = 0.0;
+    for (size_t t = 0; t < ya.size(); ++t) worst = std::max(worst, std::fabs(double(ya[t]) - bySample[t]));
+    EXPECT_LE(worst, 2e-7 * norm) << split.name;
+  }
+}
+
+TEST(ConvolutionEngine, EveryLaneWidthGivesTheSameBits)
+{
+  // The spectral products: eight terms over 80 bins, spectra one slot apart backwards.
+  const int bins = 80, stride = 80, terms = 8;
+  const std::ptrdiff_t span = 2 * stride;
+  const std::vector<float> spectra = Noise(static_cast<int>(span) * terms, 50), filter = Noise(span * terms, 51);
+  const float* newest = spectra.data() + span * (terms - 1);
+  std::vector<float> narrow(span, 0.0f);
+  ASSERT_TRUE(SpectralProductsOfWidth(4, bins, stride, terms, newest, -span, filter.data(), span, narrow.data()));
+  // The direct head: the usual tap counts and odd ones, output runs that leave every
+  // remainder.
+  const std::vector<float> taps = Noise(64, 52), input = Noise(64 + 200, 53);
+  for (int width : {8, 16})
+  {
+    std::vector<float> wide(span, 0.0f);
+    if (!SpectralProductsOfWidth(width, bins, stride, terms, newest, -span, filter.data(), span, wide.data()))
+    {
+      std::printf("lanes of %d floats: not offered by this processor, not compared\n", width);
+      continue;
+    }
+    EXPECT_EQ(wide, narrow) << "products, width " << width;
+    for (int count : {64, 63, 17, 16, 1})
+    {
+      DirectHead head;
+      head.Init(taps.data(), count);
+      for (int n : {1, 7, 8, 16, 33, 64, 200})
+      {
+        std::vector<float> y4(n), yw(n);
+        ASSERT_TRUE(head.ProcessOfWidth(4, input.data() + 63, y4.data(), n));
+        ASSERT_TRUE(head.ProcessOfWidth(width, input.data() + 63, yw.data(), n));
+        EXPECT_EQ(yw, y4) << "head of " << count << " taps, " << n << " outputs, width " << width;
+      }
+    }
+  }
 }
 } // namespace
