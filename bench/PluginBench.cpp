@@ -42,21 +42,7 @@ const std::vector<float>& Signal()
 template <class Render>
 void RenderBlocks(benchmark::State& state, Render render)
 {
-  const std::vector<int> blocks = bench::Blocks(static_cast<int>(state.range(0)), kMaxBlock);
-  std::vector<float> out(kMaxBlock);
-  long long samples = 0;
-  size_t b = 0;
-  int pos = 0;
-  for (auto _ : state)
-  {
-    const int n = blocks[b];
-    b = b + 1 == blocks.size() ? 0 : b + 1;
-    render(Signal().data() + pos, out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    pos = (pos + n) % kSignalFrames;
-    samples += n;
-  }
-  bench::SetPerSample(state, samples);
+  bench::RenderBlocks(state, Signal(), kSignalFrames, kMaxBlock, render);
 }
 
 void Plugin(benchmark::State& state)
