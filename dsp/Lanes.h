@@ -1,4 +1,4 @@
-// Four doubles in one vector, for running several recursive filters side by side.
+// Four (or two) doubles in one vector, for running several recursive filters side by side.
 // Each operation on a Lanes4 is the IEEE operation of each lane on its own, so code on
 // lanes gives the same bits as the scalar code it mirrors (the build never contracts
 // a product and a sum into a fused multiply-add).
@@ -10,6 +10,7 @@
 #pragma once
 
 using Lanes4 = double __attribute__((vector_size(32)));
+using Lanes2 = double __attribute__((vector_size(16)));
 using LaneMask4 = long long __attribute__((vector_size(32)));
 
 #define DROSKAVEL_LANES_INLINE inline __attribute__((always_inline))

@@ -87,6 +87,27 @@ DROSKAVEL_LANES_INLINE void AmpSectionLoop(Amp& stage1, Amp& stage2, Amp& stage3
   lanes.Finish();
 }
 
+// The low and the high cascade side by side in two lanes.
+DROSKAVEL_LANES_INLINE void EqualiserLoop(EQSTATE& eq, double* io, int n)
+{
+  EQSTATE mix = eq; // gains and history
+  const Lanes2 coef = {eq.low_coef, eq.high_coef};
+  Lanes2 poles[4];
+  for (int k = 0; k < 4; ++k) poles[k] = Lanes2{eq.low_poles[k], eq.high_poles[k]};
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = io[i];
+    Do3BandCascade(Lanes2{x, x}, coef, poles);
+    io[i] = Do3BandMix(mix, x, poles[3][0], poles[3][1]);
+  }
+  for (int k = 0; k < 4; ++k)
+  {
+    eq.low_poles[k] = poles[k][0];
+    eq.high_poles[k] = poles[k][1];
+  }
+  for (int k = 0; k < 3; ++k) eq.history[k] = mix.history[k];
+}
+
 DROSKAVEL_LANES_INLINE void LevelAndClipLoop(const Pass2Values& v, const double* depthOut, double* io, int n)
 {
   const Amp::ClipRun clip(v.crush + v.crush);
@@ -162,14 +183,15 @@ DROSKAVEL_LANES_INLINE float* PackFloatsLoop(double* buffer, int n)
   {                                                                                                          \
     AmpSectionLoop(s1, s2, s3, io, n);                                                                       \
   }                                                                                                          \
+  Target void Equaliser##Suffix(EQSTATE& eq, double* io, int n) { EqualiserLoop(eq, io, n); }                  \
   Target void LevelAndClip##Suffix(const Pass2Values& v, const double* d, double* io, int n)                  \
   {                                                                                                          \
     LevelAndClipLoop(v, d, io, n);                                                                           \
   }                                                                                                          \
   Target double Peak##Suffix(const double* v, int n) { return PeakLoop(v, n); }                              \
   Target float* PackFloats##Suffix(double* buffer, int n) { return PackFloatsLoop(buffer, n); }              \
-  const ChainKernels kKernels##Suffix = {AmpSection##Suffix, LevelAndClip##Suffix, Peak##Suffix,              \
-                                         PackFloats##Suffix};
+  const ChainKernels kKernels##Suffix = {AmpSection##Suffix, Equaliser##Suffix, LevelAndClip##Suffix,         \
+                                         Peak##Suffix, PackFloats##Suffix};
 
 DROSKAVEL_CHAIN_KERNELS(Sse2, )
 DROSKAVEL_CHAIN_KERNELS(Avx2, __attribute__((target("avx2"))))

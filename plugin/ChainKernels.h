@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Amp.h"
+#include "EQ3Band.h"
 #include "Lanes.h"
 
 // Cutoff and resonance of the three amplifier stages.
@@ -51,6 +52,8 @@ struct ChainKernels
 {
   // Pass 1 from stage 1's input to the fifth tube, over n >= 1 frames in place.
   void (*ampSection)(Amp& stage1, Amp& stage2, Amp& stage3, double* io, int n);
+  // The equaliser over n frames in place, its gains already set.
+  void (*equaliser)(EQSTATE& eq, double* io, int n);
   // Pass 2's levels and clipper (times 0.5) over n frames in place on `io`, with the
   // depth filter's outputs.
   void (*levelAndClip)(const Pass2Values& v, const double* depthOut, double* io, int n);

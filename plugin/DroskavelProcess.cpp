@@ -25,7 +25,7 @@
 // Pairing two history updates into one 16-byte store only to read them back 8 bytes at
 // a time in the next frame defeats store forwarding on the filters' recursions; the
 // scalar stores are faster here (the arithmetic is the same either way).
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) && !defined(__clang__) && !defined(NO_SLP_TEST)
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 
@@ -150,9 +150,7 @@ void Pass1(const Pass1Values& v, const Pass1State& state, double* in, double* ou
 
   kernels.ampSection(state.stage1, state.stage2, state.stage3, out, n);
 
-  EQSTATE eq = state.eq;
-  for (int i = 0; i < n; ++i) out[i] = Do3BandStep(eq, out[i]);
-  state.eq = eq;
+  kernels.equaliser(state.eq, out, n);
 }
 
 // Pass 2 over n frames, in place on `out`, in chunks: the depth filter runs one chunk
@@ -191,6 +189,15 @@ void Pass2(const Pass2Values& v, const Pass2State& state, const double* in, doub
   state.stage1.Clip(lastLevel, v.crush + v.crush);
 }
 
+// Widens an engine's first `ready` output samples into the buffer and consumes them.
+void WidenReady(WDL_ConvolutionEngine_Div& engine, double* buffer, int ready)
+{
+  if (ready <= 0) return;
+  const float* out = engine.Get()[0];
+  for (int k = 0; k < ready; ++k) buffer[k] = out[k];
+  engine.Advance(ready);
+}
+
 void UpdateMeter(double& level, double peak)
 {
   const double a = kMeterFactor[level > peak ? 1 : 0];
@@ -198,19 +205,26 @@ void UpdateMeter(double& level, double peak)
 }
 } // namespace
 
-void Droskavel::RunConvolution(WDL_ConvolutionEngine_Div& engine, double* buffer, int nFrames,
-                               const ChainKernels& kernels)
+void Droskavel::RunConvolutions(double* buffer, int nFrames, const ChainKernels& kernels)
 {
-  float* packed = nFrames > 0 ? kernels.packFloats(buffer, nFrames) : reinterpret_cast<float*>(buffer);
-  engine.Add(&packed, nFrames, 1);
-  int ready = engine.Avail(nFrames);
-  if (ready > nFrames) ready = nFrames;
-  if (ready > 0)
+  float* packed = kernels.packFloats(buffer, nFrames);
+  mPreampConvolver.Add(&packed, nFrames, 1);
+  const int ready = std::min(mPreampConvolver.Avail(nFrames), nFrames);
+  if (ready == nFrames && nFrames > 0)
   {
-    const float* out = engine.Get()[0];
-    for (int k = 0; k < ready; ++k) buffer[k] = out[k];
-    engine.Advance(ready);
+    // Widening the preamp's floats into the buffer and narrowing them again for the
+    // cabinet would give back the same floats: they go straight across.
+    float* preampOut = mPreampConvolver.Get()[0];
+    mCabinetConvolver.Add(&preampOut, nFrames, 1);
+    mPreampConvolver.Advance(nFrames);
   }
+  else
+  {
+    WidenReady(mPreampConvolver, buffer, ready);
+    packed = kernels.packFloats(buffer, nFrames);
+    mCabinetConvolver.Add(&packed, nFrames, 1);
+  }
+  WidenReady(mCabinetConvolver, buffer, std::min(mCabinetConvolver.Avail(nFrames), nFrames));
 }
 
 void Droskavel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
@@ -254,8 +268,7 @@ void Droskavel::ProcessDoubleReplacing(double** inputs, double** outputs, int nF
   }
   inPeak = kernels.peak(in, nFrames); // the input buffer holds the gated, input-gained samples
 
-  RunConvolution(mPreampConvolver, out, nFrames, kernels);
-  RunConvolution(mCabinetConvolver, out, nFrames, kernels);
+  RunConvolutions(out, nFrames, kernels);
 
   const Pass2Values values2{mCabinet == 1 || mCabinet == 2, mDepth, kDepthFactor[model], mMaster, mCrush};
   const Pass2State state2{mDepthFilter, mHighpassFilter, mLowpassFilter, mAmpStage1};
