@@ -15,43 +15,47 @@ public:
   Lanes(Amp* const (&stages)[4], const double (&cutoff)[4], const double (&resonance)[4], const int (&mode)[4]);
 
   // One Filter call in every lane: out[k] is what stages[k].Filter(x[k], …) returns.
-  DROSKAVEL_LANES_INLINE void Step(const Lanes4& x, Lanes4& out) { Advance(x, mLow, mBand, out); }
-
-  // The same, but only the lanes set in `active` advance. A lane set in `last` makes
-  // its stage's latest call of the block here (see Finish).
-  DROSKAVEL_LANES_INLINE void Step(const Lanes4& x, const LaneMask4& active, const LaneMask4& last, Lanes4& out)
+  // A lane may also step before its stage's first call or after its last: Restart
+  // and RememberLast keep those steps out of the stage.
+  DROSKAVEL_LANES_INLINE void Step(const Lanes4& x, Lanes4& out)
   {
-    Lanes4 low = mLow, band = mBand;
-    Advance(x, low, band, out);
-    LanesSelect(last, x, mLastX, mLastX);
-    LanesSelect(last, mLow, mLastLow, mLastLow);
-    LanesSelect(last, mBand, mLastBand, mLastBand);
-    mHasLast |= last;
-    LanesSelect(active, low, mLow, mLow);
-    LanesSelect(active, band, mBand, mBand);
-  }
-
-  // Writes the integrators back. A stage whose latest call ran in a lane gets that call
-  // made again through Filter, from the integrators it started from: the integrators
-  // come out the same, and the latest-call members end as plain Filter calls leave them.
-  void Finish();
-
-private:
-  DROSKAVEL_LANES_INLINE void Advance(const Lanes4& x, Lanes4& low, Lanes4& band, Lanes4& out) const
-  {
-    const Iterations<Lanes4> it(x, mCoef, mDamping, low, band);
+    const Iterations<Lanes4> it(x, mCoef, mDamping, mLow, mBand);
     Lanes4 lowOut, peakOut;
     it.LowOut(lowOut);
     it.PeakOut(peakOut);
     LanesSelect(mLowOut, lowOut, peakOut, out);
   }
 
+  // Lane k starts again from its stage's integrators: before the step that makes the
+  // stage's first call, in a lane that has stepped before it.
+  DROSKAVEL_LANES_INLINE void Restart(int k)
+  {
+    mLow[k] = mStages[k]->mLow;
+    mBand[k] = mStages[k]->mBand;
+  }
+
+  // The next step makes the stage's last call in lane k, on x[k].
+  DROSKAVEL_LANES_INLINE void RememberLast(int k, const Lanes4& x)
+  {
+    mLastX[k] = x[k];
+    mLastLow[k] = mLow[k];
+    mLastBand[k] = mBand[k];
+    mHasLast[k] = true;
+  }
+
+  // Writes the integrators back. A stage whose last call was remembered gets that call
+  // made again through Filter, from the integrators it started from: the integrators
+  // come out as the lane left them then, and the latest-call members as plain Filter
+  // calls leave them.
+  void Finish();
+
+private:
   Amp* mStages[4];
   double mCutoff[4], mResonance[4];
   int mMode[4];
   Lanes4 mCoef, mDamping;             // g and k of each lane's stage
   LaneMask4 mLowOut;                  // lanes that return the low output
   Lanes4 mLow, mBand;                 // the integrators
-  Lanes4 mLastX, mLastLow, mLastBand; // input and integrators before a lane's latest call
-  LaneMask4 mHasLast = {};            // lanes whose latest call ran here
+  double mLastX[4], mLastLow[4], mLastBand[4]; // input and integrators before a stage's last call
+  bool mHasLast[4] = {};                       // the last call was remembered
 };

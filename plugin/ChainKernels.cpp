@@ -33,26 +33,26 @@ struct AmpSection
   Lanes4 made = {};                      // what the lanes made in the tick before
   double tube3 = 0.0, tube4 = 0.0;       // outputs of tubes 3 (scaled) and 4 in the tick before
 
-  template <bool kGuarded>
+  // kEdge: a tick at either end of the block, where not every part has a frame.
+  template <bool kEdge>
   DROSKAVEL_LANES_INLINE void Tick(int j)
   {
-    auto has = [&](int lag) { return !kGuarded || (j - lag >= 0 && j - lag < n); };
+    auto has = [&](int lag) { return !kEdge || (j - lag >= 0 && j - lag < n); };
     Lanes4 y = {};
-    if (!kGuarded || j - kLaneLag[2] < n)
+    if (!kEdge || j - kLaneLag[2] < n)
     {
       const double* p = pending[j & 3];
       const Lanes4 x = {has(kLaneLag[0]) ? io[j] : 0.0, p[1], p[2], 0.0};
-      if (kGuarded)
+      if (kEdge)
       {
-        LaneMask4 active, last;
-        LanesMask(has(kLaneLag[0]), has(kLaneLag[1]), has(kLaneLag[2]), false, active);
-        LanesMask(j - kLaneLag[0] == n - 1, j - kLaneLag[1] == n - 1, j - kLaneLag[2] == n - 1, false, last);
-        lanes.Step(x, active, last, y);
+        // A lane steps before its first frame and after its last; those steps stay
+        // out of its stage.
+        for (int k = 1; k < 3; ++k)
+          if (j == kLaneLag[k]) lanes.Restart(k);
+        for (int k = 0; k < 3; ++k)
+          if (j - kLaneLag[k] == n - 1) lanes.RememberLast(k, x);
       }
-      else
-      {
-        lanes.Step(x, y);
-      }
+      lanes.Step(x, y);
       // Stage 2's output times 5.9375 then 2, stage 3's times 5.9375; a product with 1.0
       // leaves any value as it is.
       const Lanes4 gainA = {1.0, 5.9375, 5.9375, 1.0}, gainB = {1.0, 2.0, 1.0, 1.0};
@@ -71,7 +71,7 @@ struct AmpSection
   {
     int j = 0;
     for (; j < kTube5Lag && j < n - 1; ++j) Tick<true>(j);
-    for (; j < n - 1; ++j) Tick<false>(j); // every part has a frame, none its last
+    for (; j < n - 1; ++j) Tick<false>(j); // every part has a frame, no lane its first or last
     for (; j < n + kTube5Lag; ++j) Tick<true>(j);
   }
 };

@@ -36,7 +36,7 @@ constexpr double kDepthFactor[2] = {0.7, 0.6};  // per preamp model
 constexpr double kMeterFactor[2] = {0.6, 0.05}; // rising (peak at or above level), falling
 
 // Blocks this short run the plain chain: the pipelines' ends would cost more.
-constexpr int kPlainBelow = 2;
+constexpr int kPlainBelow = 3;
 
 // The offset signal restarts with every block, so frame i always gets the same value:
 // worked out once per process, with the same calls as frame by frame.
