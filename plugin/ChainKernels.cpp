@@ -16,8 +16,9 @@ namespace
 //   tube 3 on frame j - 7, tube 4 on frame j - 8 and tube 5 on frame j - 9 (each on
 //   what the tube before it made in tick j - 1).
 // So no exp call waits for the lanes of its own tick or for another exp call of its
-// tick, and a lane's input has had two ticks to come out of its tube. The ticks at
-// the two ends of the block run only the parts that have a frame.
+// tick, and a lane's input has had two ticks to come out of its tube. In the ticks at
+// the two ends of the block the lanes also step where they have no frame (Amp::Lanes
+// keeps those steps out of the stages); the tubes run only where they have one.
 constexpr int kSkew = 3;
 constexpr int kLaneLag[3] = {0, kSkew, 2 * kSkew}; // lane k works on frame j - kLaneLag[k]
 constexpr int kTube1Lag = kLaneLag[0] + 1, kTube2Lag = kLaneLag[1] + 1, kTube3Lag = kLaneLag[2] + 1;
