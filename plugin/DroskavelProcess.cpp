@@ -170,7 +170,7 @@ void Pass2(const Pass2Values& v, const Pass2State& state, const double* in, doub
     const int m = length(c), ahead = length(c + 1);
     const double* d = depthOut[c & 1];
     double* dNext = depthOut[(c + 1) & 1];
-    const double* x = in + (c + 1) * kChunk;
+    const double* x = in + std::min(n, (c + 1) * kChunk); // the next chunk's input
     double* y = out + c * kChunk;
     if (c * kChunk + m == n) Pass2Level(v, y[m - 1], d[m - 1], lastLevel);
     kernels.levelAndClip(v, d, y, m);
