@@ -23,6 +23,29 @@ std::vector<float> BassLine(int count, unsigned seed, float level);
 // Block sizes: {size}, or for 0 a seeded random sequence from 1 to maxBlock.
 std::vector<int> Blocks(int size, int maxBlock);
 
+// Blocks of state.range(0) frames (0: the random sizes up to maxBlock) of `signal`,
+// cycled over its first `period` frames (it holds maxBlock more), through
+// render(in, out, n) with room for maxBlock frames at out; sets the per-sample counter.
+template <class Render>
+void RenderBlocks(benchmark::State& state, const std::vector<float>& signal, int period, int maxBlock, Render render)
+{
+  const std::vector<int> blocks = Blocks(static_cast<int>(state.range(0)), maxBlock);
+  std::vector<float> out(maxBlock);
+  long long samples = 0;
+  size_t b = 0;
+  int pos = 0;
+  for (auto _ : state)
+  {
+    const int n = blocks[b];
+    b = b + 1 == blocks.size() ? 0 : b + 1;
+    render(signal.data() + pos, out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    pos = (pos + n) % period;
+    samples += n;
+  }
+  SetPerSample(state, samples);
+}
+
 // The console output as usual; every run (or, with repetitions, every median) is kept.
 class Reporter : public benchmark::ConsoleReporter
 {

@@ -2,7 +2,7 @@
 // interface: float conversion and the plug-in mutex included) against gx_amp of
 // guitarix-lv2 run by our own small lilv host; the cost of Change (both engines
 // rebuilt, through a "Preamp" control change); the resident memory of one instance;
-// and the chain's floor from the exp and division figures of FloorBench.cpp.
+// and the chain's floor from the figures of FloorBench.cpp, with the chain against it.
 
 #include "BenchReport.h"
 #include "LoadedBundle.h"
@@ -42,21 +42,7 @@ const std::vector<float>& Signal()
 template <class Render>
 void RenderBlocks(benchmark::State& state, Render render)
 {
-  const std::vector<int> blocks = bench::Blocks(static_cast<int>(state.range(0)), kMaxBlock);
-  std::vector<float> out(kMaxBlock);
-  long long samples = 0;
-  size_t b = 0;
-  int pos = 0;
-  for (auto _ : state)
-  {
-    const int n = blocks[b];
-    b = b + 1 == blocks.size() ? 0 : b + 1;
-    render(Signal().data() + pos, out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    pos = (pos + n) % kSignalFrames;
-    samples += n;
-  }
-  bench::SetPerSample(state, samples);
+  bench::RenderBlocks(state, Signal(), kSignalFrames, kMaxBlock, render);
 }
 
 void Plugin(benchmark::State& state)
@@ -225,17 +211,32 @@ int main(int argc, char** argv)
                 bench::Ns(ours).c_str(), RealTimeFactor(ours).c_str(), bench::Ns(peer).c_str(),
                 RealTimeFactor(peer).c_str(), bench::Ratio(ours, peer).c_str());
   }
-  std::printf("Targets: ours / gx_amp ≤ 0.70 at 32 and 1024 (0.50 stretch).\n");
+  std::printf("Targets: ours / gx_amp ≤ 0.62 at 32, ≤ 0.42 at 1024 and at random sizes.\n");
 
+  // The chain can go no faster than the throughput of its exp calls and divisions, nor
+  // than its longest recursion, whose steps each wait for the one before; the two use
+  // different parts of the core, so the floor is the larger of them.
   const double expTp = report.PerSampleNs("ExpThroughput"), divTp = report.PerSampleNs("DivThroughput");
-  const double floor = kExpPerSample * expTp + kDivPerSample * divTp;
+  const double throughput = kExpPerSample * expTp + kDivPerSample * divTp;
+  const double recursion = report.PerSampleNs("StageRecursion");
+  const double floor = std::max(throughput, recursion);
+  std::printf("\n== Floor of the chain, ns per sample\n");
+  std::printf("exp: %s throughput, %s latency; division: %s throughput, %s latency; longest recursion (one "
+              "amplifier stage's filter, each step waiting for the one before): %s\n",
+              bench::Ns(expTp).c_str(), bench::Ns(report.PerSampleNs("ExpLatency")).c_str(), bench::Ns(divTp).c_str(),
+              bench::Ns(report.PerSampleNs("DivLatency")).c_str(), bench::Ns(recursion).c_str());
+  std::printf("floor = the larger of %d exp + %d divisions by throughput (%s) and the longest recursion (%s) = %s\n",
+              kExpPerSample, kDivPerSample, bench::Ns(throughput).c_str(), bench::Ns(recursion).c_str(),
+              bench::Ns(floor).c_str());
+  std::printf("chain alone (both convolutions included) against the floor:");
+  for (int n : {32, 1024, 0})
+  {
+    const double chain = report.PerSampleNs("Chain/block:" + std::to_string(n));
+    std::printf(" %s: %s = %s ×%s", n ? std::to_string(n).c_str() : "random", bench::Ns(chain).c_str(),
+                bench::Ratio(chain, floor).c_str(), n ? ";" : "");
+  }
   const double ours = report.PerSampleNs("Plugin/block:1024");
-  std::printf("\n== Floor of the chain\n");
-  std::printf("exp: %s ns throughput, %s ns latency; division: %s ns throughput, %s ns latency\n",
-              bench::Ns(expTp).c_str(), bench::Ns(report.PerSampleNs("ExpLatency")).c_str(),
-              bench::Ns(divTp).c_str(), bench::Ns(report.PerSampleNs("DivLatency")).c_str());
-  std::printf("floor = %d exp + %d divisions = %s ns per sample; ours at 1024 = %s × the floor\n", kExpPerSample,
-              kDivPerSample, bench::Ns(floor).c_str(), bench::Ratio(ours, floor).c_str());
+  std::printf("\nwhole plug-in at 1024: %s = %s × the floor\n", bench::Ns(ours).c_str(), bench::Ratio(ours, floor).c_str());
 
   std::printf("\n== Change and memory\n");
   std::printf("Change (\"Preamp\" set through the host control, both engines rebuilt): %s µs CPU mean, %s µs "

@@ -12,14 +12,14 @@ double Amp::Filter(double x, double cutoff, double resonance, int mode)
   mW7 = d.w7;
   mCoef = d.coef;
 
-  const Iterations it(x, mCoef, mDamping, mLow, mBand);
+  const Iterations<double> it(x, mCoef, mDamping, mLow, mBand);
   mHigh = it.high[2];
-  mLowOut = it.LowOut();
-  mHighOut = it.HighOut();
-  mBandOut = it.BandOut();
+  it.LowOut(mLowOut);
+  it.HighOut(mHighOut);
+  it.BandOut(mBandOut);
   mNotchOut = mLowOut + mHighOut;
   mPeakOut = it.xin + mBandOut;
-  return it.Out(mode);
+  return Out(it, mode);
 }
 
 double Amp::Clip(double x, double drive)

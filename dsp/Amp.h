@@ -3,6 +3,8 @@
 // Called on the audio thread under the plug-in mutex; never allocates or locks.
 #pragma once
 
+#include "Lanes.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -48,6 +50,8 @@ public:
   // Clip calls in a row with one drive, the reciprocal drive worked out once; the
   // same values as Clip, without its latest-call members.
   class ClipRun;
+  // Up to four stages side by side in the lanes of one vector (AmpLanes.h).
+  class Lanes;
 
 private:
   // What Filter derives from its cutoff and resonance alone.
@@ -72,42 +76,51 @@ private:
     }
   };
 
-  // The three iterations from the integrators (l, b), which they advance; the
-  // averages are formed only by the outputs asked for.
+  // The three iterations from the integrators (l, b), which they advance, for one
+  // stage (T = double) or for the lanes of several (T = Lanes4); the averages are
+  // formed only by the outputs asked for.
+  template <class T>
   struct Iterations
   {
-    double xin, low[3], high[3], band[3];
-    Iterations(double x, double g, double k, double& l, double& b)
+    T xin, low[3], high[3], band[3];
+    DROSKAVEL_LANES_INLINE Iterations(const T& x, const T& g, const T& k, T& l, T& b)
     {
       xin = x + (-1e-9);
       for (int i = 0; i < 3; ++i)
       {
         l = b * g + l;
-        const double h = (xin - l) - k * b;
+        const T h = (xin - l) - k * b;
         b = g * h + b;
         low[i] = l;
         high[i] = h;
         band[i] = b;
       }
     }
-    double LowOut() const { return (low[2] + (low[0] + low[1])) * 0.3333333; }
-    double HighOut() const { return (high[2] + (high[0] + high[1])) * 0.3333333; }
-    double BandOut() const { return (band[2] + (band[0] + band[1])) * 0.3333333; }
-    double NotchOut() const { return LowOut() + HighOut(); }
-    double PeakOut() const { return xin + BandOut(); }
-    double Out(int mode) const
+    static DROSKAVEL_LANES_INLINE void Average(const T (&v)[3], T& out) { out = (v[2] + (v[0] + v[1])) * 0.3333333; }
+    DROSKAVEL_LANES_INLINE void LowOut(T& out) const { Average(low, out); }
+    DROSKAVEL_LANES_INLINE void HighOut(T& out) const { Average(high, out); }
+    DROSKAVEL_LANES_INLINE void BandOut(T& out) const { Average(band, out); }
+    DROSKAVEL_LANES_INLINE void PeakOut(T& out) const
     {
-      switch (mode)
-      {
-        case kFilterLowpass: return LowOut();
-        case kFilterHighpass: return HighOut();
-        case kFilterBandpass: return BandOut();
-        case kFilterNotch: return NotchOut();
-        case kFilterPeak: return PeakOut();
-        default: return xin;
-      }
+      BandOut(out);
+      out = xin + out;
     }
   };
+
+  // The output `mode` selects.
+  static double Out(const Iterations<double>& it, int mode)
+  {
+    double a, b;
+    switch (mode)
+    {
+      case kFilterLowpass: it.LowOut(a); return a;
+      case kFilterHighpass: it.HighOut(a); return a;
+      case kFilterBandpass: it.BandOut(a); return a;
+      case kFilterNotch: it.LowOut(a); it.HighOut(b); return a + b;
+      case kFilterPeak: it.PeakOut(a); return a;
+      default: return it.xin;
+    }
+  }
 
   double mCutoff = 0.0;    // clamped cutoff of the latest Filter call, 0..1
   double mLowOut = 0.0;    // averaged low output
@@ -137,8 +150,8 @@ public:
 
   double Step(double x)
   {
-    const Iterations it(x, mDesign.coef, mDesign.damping, mLow, mBand);
-    return it.Out(kMode);
+    const Iterations<double> it(x, mDesign.coef, mDesign.damping, mLow, mBand);
+    return Out(it, kMode);
   }
 
   void Finish()
@@ -160,9 +173,17 @@ public:
 
   double Step(double x) const
   {
-    const double u = mD * x;
-    const double u2 = u * u;
-    return (mInvDrive * u) / (u2 * 0.25 + 1.0);
+    double y;
+    Step(x, y);
+    return y;
+  }
+  // The same on a double or on each lane of a vector of doubles.
+  template <class T>
+  DROSKAVEL_LANES_INLINE void Step(const T& x, T& out) const
+  {
+    const T u = mD * x;
+    const T u2 = u * u;
+    out = (mInvDrive * u) / (u2 * 0.25 + 1.0);
   }
 
 private:

@@ -14,6 +14,7 @@
 #include <memory>
 
 class IGraphics;
+struct ChainKernels;
 
 enum EParams
 {
@@ -58,7 +59,8 @@ private:
 
   // The editor with its controls, interleaved with the parameters' initialisation.
   std::unique_ptr<IGraphics> BuildEditorAndParameters();
-  void RunConvolution(WDL_ConvolutionEngine_Div& engine, double* buffer, int nFrames);
+  // The preamp and then the cabinet convolution over the block in `buffer`.
+  void RunConvolutions(double* buffer, int nFrames, const ChainKernels& kernels);
 
   // Values that OnParamChange gives each of these, until it first runs for their parameter.
   double mMaster = 0.0;         // master level, 0..1

@@ -2,21 +2,25 @@
 // the plug-in mutex; takes no lock of its own and allocates nothing.
 //
 // Speed without changing a bit: every stage still sees its frames in order and does
-// exactly the operations of the plain frame-by-frame chain (PlainFrame1, PlainFrame2
-// below, which also run each block's last frame), but the stages are scheduled so
-// that their work overlaps. Pass 1 is a pipeline over chunks of frames: the recursive
-// filters of different chunks run side by side in one loop without calls, and the
-// tubes' exp calls of a whole chunk follow in plain loops. Pass 2 is a pipeline over
-// frames. Filter state lives in locals for the block and is written back at its end.
+// exactly the operations of the plain per-frame chain (PlainFrame1 and PlainFrame2
+// below), but the stages run over the whole block one after another, or side by side
+// on different frames, so that their work overlaps. The order, in ProcessDoubleReplacing:
+//   pass 1: the input steps and voicing filters over the block; the amplifier section
+//     (three stages and five tubes, ChainKernels.cpp) over the block; the equaliser;
+//   the two convolutions;
+//   pass 2, in chunks: levels and clipper, several frames at once; then the output
+//     filters, in one loop with the depth filter on the next chunk.
+// The peaks are scanned after each pass. Filter state lives in locals for the block
+// and is written back at its end; the stages' latest-call members end as the plain
+// chain leaves them. ChainPath::kPlain runs the plain chain itself, as do tiny blocks.
 #include "Droskavel.h"
 
+#include "ChainKernels.h"
 #include "IGraphics.h"
 #include "OffsetSignal.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 // Pairing two history updates into one 16-byte store only to read them back 8 bytes at
 // a time in the next frame defeats store forwarding on the filters' recursions; the
@@ -32,15 +36,8 @@ constexpr double kPreGain[2] = {0.75, 2.2};     // per preamp model
 constexpr double kDepthFactor[2] = {0.7, 0.6};  // per preamp model
 constexpr double kMeterFactor[2] = {0.6, 0.05}; // rising (peak at or above level), falling
 
-// The filter of an amplifier stage, as Amp::Filter takes it.
-struct StageFilter
-{
-  double cutoff;    // normalised, 20/44100 .. 1 (the stage clamps it)
-  double resonance; // 0..1; the damping is 1 - resonance
-};
-constexpr StageFilter kStage1{0.0597964, 0.383333};
-constexpr StageFilter kStage2{0.125248, 0.35};
-constexpr StageFilter kStage3{1.00101, 0.504943}; // just above 1: the stage clamps it
+// Blocks this short run the plain chain: the pipelines' ends would cost more.
+constexpr int kPlainBelow = 3;
 
 // The offset signal restarts with every block, so frame i always gets the same value:
 // worked out once per process, with the same calls as frame by frame.
@@ -58,6 +55,9 @@ struct OffsetTable
 };
 const OffsetTable kOffsets;
 
+// Frame i's offset, for frames in order; `tail` carries the signal past the table.
+double OffsetAt(int i, OffsetSignal& tail) { return i < kOffsetFrames ? kOffsets.value[i] : tail.Next(); }
+
 // What pass 1 reads and does not change during a block.
 struct Pass1Values
 {
@@ -73,6 +73,14 @@ struct Pass1State
   Amp& stage2;
   Amp& stage3;
   EQSTATE& eq; // its gains already set for the block
+};
+// What pass 2 advances.
+struct Pass2State
+{
+  Biquad& depth;
+  Biquad& highpass;
+  Biquad& lowpass;
+  Amp& stage1;
 };
 
 // The input steps of frame i up to the voicing filters: gate, input gain (stored back
@@ -95,7 +103,7 @@ inline double InputStep(const Pass1Values& v, Biquad& gate, double* in, int i, d
   return y * v.preGain;
 }
 
-// Pass 1 for one frame, plainly: what the pipeline does for every other frame.
+// Pass 1 for one frame, plainly: the chain every faster path is held to.
 template <bool kGate>
 void PlainFrame1(const Pass1Values& v, const Pass1State& s, double* in, double* out, int i, double offset)
 {
@@ -113,195 +121,82 @@ void PlainFrame1(const Pass1Values& v, const Pass1State& s, double* in, double* 
   out[i] = Do3BandStep(s.eq, y);
 }
 
-// The pipeline of pass 1 runs over chunks of kChunk frames. In tick t one loop without
-// calls runs the recursive stages, each on its own chunk: the input steps, the
-// voicing filters and the first amplifier stage on chunk t, the second stage on chunk
-// t − 1, the third on chunk t − 2 and the equaliser on chunk t − 3. Then plain loops
-// run the tubes over the chunks those stages have just filled. So the recursions
-// overlap each other, the exp calls of a chunk overlap each other, and no filter
-// state has to be saved around a call.
-constexpr int kChunk = 8;
-static_assert(kOffsetFrames % kChunk == 0, "a chunk never straddles the end of the offset table");
-
-// Chunk buffers between the stages: each is written and read within one tick, or
-// written at the end of a tick and read in the next.
-struct Pass1Buffers
-{
-  double amp1[kChunk];   // first stage's output, for its tube
-  double tube1[kChunk];  // into the second stage
-  double amp2[kChunk];   // second stage's output, for its tube
-  double tube2[kChunk];  // into the third stage
-  double amp3[kChunk];   // third stage's output, for its three tubes
-  double tube3[kChunk];  // into the equaliser
-  double offset[kChunk]; // offsets of a chunk past the table
-};
-
-// Pass 1 over n ≥ 1 frames: writes the gated, input-gained samples back into `in` and
-// the equaliser's output into `out`.
-template <bool kGate>
-void Pass1(const Pass1Values& v, const Pass1State& state, double* in, double* out, int n)
-{
-  OffsetSignal tail = kOffsets.after;
-  auto offsetAt = [&](int i) { return i < kOffsetFrames ? kOffsets.value[i] : tail.Next(); };
-
-  // All frames but the last through the pipeline.
-  const int piped = n - 1;
-  if (piped > 0)
-  {
-    Biquad gate = state.gate, voicing = state.voicing, lowCut = state.lowCut;
-    EQSTATE eq = state.eq;
-    Amp::FilterRun<kFilterPeak> amp1(state.stage1, kStage1.cutoff, kStage1.resonance);
-    Amp::FilterRun<kFilterPeak> amp2(state.stage2, kStage2.cutoff, kStage2.resonance);
-    Amp::FilterRun<kFilterLowpass> amp3(state.stage3, kStage3.cutoff, kStage3.resonance);
-    const Amp& shaper = state.stage1; // the tubes touch no member
-    Pass1Buffers b;
-
-    const int chunks = (piped + kChunk - 1) / kChunk;
-    auto length = [&](int c) { return c < 0 || c >= chunks ? 0 : std::min(kChunk, piped - c * kChunk); };
-    for (int t = 0; t < chunks + 3; ++t)
-    {
-      const int l0 = length(t), l1 = length(t - 1), l2 = length(t - 2), l3 = length(t - 3);
-      const int base0 = t * kChunk, base3 = (t - 3) * kChunk; // first frames of chunks t and t − 3
-      const double* offset = b.offset;
-      if (base0 < kOffsetFrames)
-        offset = kOffsets.value + base0;
-      else
-        for (int i = 0; i < l0; ++i) b.offset[i] = offsetAt(base0 + i); // in frame order
-
-      // Frame i of each chunk; the guarded form skips chunks that are shorter or absent.
-      auto frame = [&](int i, auto guarded) {
-        constexpr bool kGuarded = decltype(guarded)::value;
-        if (!kGuarded || i < l0)
-        {
-          double y = InputStep<kGate>(v, gate, in, base0 + i, offset[i]);
-          y = BiquadStep(voicing, y);
-          y = BiquadStep(lowCut, y);
-          b.amp1[i] = amp1.Step(y);
-        }
-        if (!kGuarded || i < l1) b.amp2[i] = amp2.Step(b.tube1[i]) * 5.9375 * 2.0;
-        if (!kGuarded || i < l2) b.amp3[i] = amp3.Step(b.tube2[i]) * 5.9375;
-        if (!kGuarded || i < l3) out[base3 + i] = Do3BandStep(eq, b.tube3[i]);
-      };
-      if (l0 == kChunk && l3 == kChunk) // then the chunks between are whole too
-      {
-        for (int i = 0; i < kChunk; ++i) frame(i, std::false_type{});
-      }
-      else
-      {
-        const int longest = std::max(std::max(l0, l1), std::max(l2, l3));
-        for (int i = 0; i < longest; ++i) frame(i, std::true_type{});
-      }
-
-      for (int i = 0; i < l0; ++i) b.tube1[i] = shaper.Tube(b.amp1[i]);
-      for (int i = 0; i < l1; ++i) b.tube2[i] = shaper.Tube(b.amp2[i]);
-      for (int i = 0; i < l2; ++i) b.tube3[i] = shaper.Tube(b.amp3[i]) * 5.9375;
-      for (int i = 0; i < l2; ++i) b.tube3[i] = shaper.Tube(b.tube3[i]);
-      for (int i = 0; i < l2; ++i) b.tube3[i] = shaper.Tube(b.tube3[i]);
-    }
-
-    state.gate = gate;
-    state.voicing = voicing;
-    state.lowCut = lowCut;
-    state.eq = eq;
-    amp1.Finish();
-    amp2.Finish();
-    amp3.Finish();
-  }
-
-  // The last frame plainly: the stages' latest-call members end as frame by frame.
-  PlainFrame1<kGate>(v, state, in, out, piped, offsetAt(piped));
-}
-
-// What pass 2 reads and does not change during a block.
-struct Pass2Values
-{
-  bool cabinetGain;
-  double depth, depthFactor, master, crush;
-};
-// What pass 2 advances.
-struct Pass2State
-{
-  Biquad& depth;
-  Biquad& highpass;
-  Biquad& lowpass;
-  Amp& stage1;
-};
-
-// Pass 2 up to the clipper's input for frame i: cabinet gain, fixed level, depth path
-// and master level.
-inline double LevelStep(const Pass2Values& v, Biquad& depth, const double* in, const double* out, int i)
-{
-  double y = out[i];
-  if (v.cabinetGain) y = y * 1.3;
-  y = (y * 3.0) * 0.75;
-  const double o = BiquadStep(depth, in[i]);
-  y = y + (((o * -80.0) * v.depth) * 2.0) * v.depthFactor;
-  return (y * 0.4) * v.master;
-}
-
-// Pass 2 for one frame, plainly: what the pipeline does for every other frame.
+// Pass 2 for one frame, plainly.
 void PlainFrame2(const Pass2Values& v, const Pass2State& s, const double* in, double* out, int i)
 {
-  double y = LevelStep(v, s.depth, in, out, i);
+  double y;
+  Pass2Level(v, out[i], BiquadStep(s.depth, in[i]), y);
   y = s.stage1.Clip(y, v.crush + v.crush) * 0.5;
   y = BiquadStep(s.highpass, y);
   y = BiquadStep(s.lowpass, y);
   out[i] = y;
 }
 
-// Pass 2 over n ≥ 1 frames, in place on `out`. A pipeline over frames: in tick j the
-// levels and the clipper work on frame j, the high-pass on frame j − 1 and the low-pass
-// on frame j − 2.
-void Pass2(const Pass2Values& v, const Pass2State& state, const double* in, double* out, int n)
+// Pass 1 over n frames: writes the gated, input-gained samples back into `in` and the
+// equaliser's output into `out`, which also carries each section's output to the next.
+template <bool kGate>
+void Pass1(const Pass1Values& v, const Pass1State& state, double* in, double* out, int n, const ChainKernels& kernels)
 {
-  const int piped = n - 1;
-  if (piped > 0)
-  {
-    Biquad depth = state.depth, highpass = state.highpass, lowpass = state.lowpass;
-    const Amp::ClipRun clip(v.crush + v.crush);
-    double clipped = 0.0, highpassed = 0.0; // what the first two stages made in the latest tick
-    auto tick = [&](int j, auto guarded) {
-      constexpr bool kGuarded = decltype(guarded)::value;
-      auto runs = [&](int stage) { return !kGuarded || (j - stage >= 0 && j - stage < piped); };
-      if (runs(2)) out[j - 2] = BiquadStep(lowpass, highpassed);
-      if (runs(1)) highpassed = BiquadStep(highpass, clipped);
-      if (runs(0)) clipped = clip.Step(LevelStep(v, depth, in, out, j)) * 0.5;
-    };
-    int j = 0;
-    for (; j < 2; ++j) tick(j, std::true_type{});
-    for (; j < piped; ++j) tick(j, std::false_type{});
-    for (; j < piped + 2; ++j) tick(j, std::true_type{});
-
-    state.depth = depth;
-    state.highpass = highpass;
-    state.lowpass = lowpass;
-  }
-  PlainFrame2(v, state, in, out, piped);
-}
-
-// The largest magnitude of a block, found as frame by frame: the same comparisons in
-// the same order, after the pass instead of inside its loop.
-double Peak(const double* v, int n)
-{
-  double peak = 0.0;
+  OffsetSignal tail = kOffsets.after;
+  Biquad gate = state.gate, voicing = state.voicing, lowCut = state.lowCut;
   for (int i = 0; i < n; ++i)
-    if (std::fabs(v[i]) > peak) peak = std::fabs(v[i]);
-  return peak;
+  {
+    double y = InputStep<kGate>(v, gate, in, i, OffsetAt(i, tail));
+    y = BiquadStep(voicing, y);
+    out[i] = BiquadStep(lowCut, y);
+  }
+  state.gate = gate;
+  state.voicing = voicing;
+  state.lowCut = lowCut;
+
+  kernels.ampSection(state.stage1, state.stage2, state.stage3, out, n);
+
+  kernels.equaliser(state.eq, out, n);
 }
 
-// Narrows the block to floats packed at the start of the same memory. Each double is
-// read before any float lands on it, since float k overlaps only doubles below k/2+1.
-float* PackFloatsInPlace(double* buffer, int nFrames)
+// Pass 2 over n frames, in place on `out`, in chunks: the depth filter runs one chunk
+// ahead of the output filters, in the same loop, so that the two recursions overlap;
+// the levels and the clipper run over a chunk between the two.
+void Pass2(const Pass2Values& v, const Pass2State& state, const double* in, double* out, int n,
+           const ChainKernels& kernels)
 {
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(buffer);
-  for (int k = 0; k < nFrames; ++k)
+  constexpr int kChunk = 64;
+  double depthOut[2][kChunk]; // by chunk parity
+  double lastLevel = 0.0;     // the clipper's input in the last frame
+  Biquad depth = state.depth, highpass = state.highpass, lowpass = state.lowpass;
+  auto length = [&](int c) { return std::max(0, std::min(kChunk, n - c * kChunk)); };
+  for (int k = 0; k < length(0); ++k) depthOut[0][k] = BiquadStep(depth, in[k]);
+  for (int c = 0; c * kChunk < n; ++c)
   {
-    double d;
-    std::memcpy(&d, bytes + sizeof(double) * k, sizeof d);
-    const float f = static_cast<float>(d);
-    std::memcpy(bytes + sizeof(float) * k, &f, sizeof f);
+    const int m = length(c), ahead = length(c + 1);
+    const double* d = depthOut[c & 1];
+    double* dNext = depthOut[(c + 1) & 1];
+    const double* x = in + std::min(n, (c + 1) * kChunk); // the next chunk's input
+    double* y = out + c * kChunk;
+    if (c * kChunk + m == n) Pass2Level(v, y[m - 1], d[m - 1], lastLevel);
+    kernels.levelAndClip(v, d, y, m);
+    int k = 0;
+    for (; k < ahead; ++k) // ahead <= m
+    {
+      dNext[k] = BiquadStep(depth, x[k]);
+      y[k] = BiquadStep(lowpass, BiquadStep(highpass, y[k]));
+    }
+    for (; k < m; ++k) y[k] = BiquadStep(lowpass, BiquadStep(highpass, y[k]));
   }
-  return reinterpret_cast<float*>(buffer);
+  state.depth = depth;
+  state.highpass = highpass;
+  state.lowpass = lowpass;
+  // Only for the latest-call members, which the plain chain's last Clip leaves.
+  state.stage1.Clip(lastLevel, v.crush + v.crush);
+}
+
+// Widens an engine's first `ready` output samples into the buffer and consumes them.
+void WidenReady(WDL_ConvolutionEngine_Div& engine, double* buffer, int ready)
+{
+  if (ready <= 0) return;
+  const float* out = engine.Get()[0];
+  for (int k = 0; k < ready; ++k) buffer[k] = out[k];
+  engine.Advance(ready);
 }
 
 void UpdateMeter(double& level, double peak)
@@ -311,18 +206,26 @@ void UpdateMeter(double& level, double peak)
 }
 } // namespace
 
-void Droskavel::RunConvolution(WDL_ConvolutionEngine_Div& engine, double* buffer, int nFrames)
+void Droskavel::RunConvolutions(double* buffer, int nFrames, const ChainKernels& kernels)
 {
-  float* packed = nFrames > 0 ? PackFloatsInPlace(buffer, nFrames) : reinterpret_cast<float*>(buffer);
-  engine.Add(&packed, nFrames, 1);
-  int ready = engine.Avail(nFrames);
-  if (ready > nFrames) ready = nFrames;
-  if (ready > 0)
+  float* packed = kernels.packFloats(buffer, nFrames);
+  mPreampConvolver.Add(&packed, nFrames, 1);
+  const int ready = std::min(mPreampConvolver.Avail(nFrames), nFrames);
+  if (ready == nFrames && nFrames > 0)
   {
-    const float* out = engine.Get()[0];
-    for (int k = 0; k < ready; ++k) buffer[k] = out[k];
-    engine.Advance(ready);
+    // Widening the preamp's floats into the buffer and narrowing them again for the
+    // cabinet would give back the same floats: they go straight across.
+    float* preampOut = mPreampConvolver.Get()[0];
+    mCabinetConvolver.Add(&preampOut, nFrames, 1);
+    mPreampConvolver.Advance(nFrames);
   }
+  else
+  {
+    WidenReady(mPreampConvolver, buffer, ready);
+    packed = kernels.packFloats(buffer, nFrames);
+    mCabinetConvolver.Add(&packed, nFrames, 1);
+  }
+  WidenReady(mCabinetConvolver, buffer, std::min(mCabinetConvolver.Avail(nFrames), nFrames));
 }
 
 void Droskavel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
@@ -330,34 +233,55 @@ void Droskavel::ProcessDoubleReplacing(double** inputs, double** outputs, int nF
   double* in = inputs[0];
   double* out = outputs[0];
   const int model = mPreampModel == 1 ? 1 : 0;
+  const ChainPath path = nFrames < kPlainBelow ? ChainPath::kPlain : ActiveChainPath();
+  const ChainKernels& kernels = KernelsFor(path);
+  const bool gateOn = GetParam(kThreshold)->Value() > -89.0;
 
   double inPeak = 0.0, outPeak = 0.0;
+  // Members and "Threshold" cannot change during the block (plug-in mutex), so the
+  // equaliser's gains are set once for all its frames.
   if (nFrames > 0)
   {
-    // Members and "Threshold" cannot change during the block (plug-in mutex), so the
-    // equaliser's gains are set once for all its frames.
     mEQ.low_gain = mBass;
     mEQ.mid_gain = mMid;
     mEQ.high_gain = mTreble;
-    const Pass1Values values{mGateThreshold, mInputGain, mGain, kPreGain[model]};
-    const Pass1State state{mGateSmoother, mVoicingFilter, mLowCutFilter, mAmpStage1, mAmpStage2, mAmpStage3, mEQ};
-    if (GetParam(kThreshold)->Value() > -89.0)
-      Pass1<true>(values, state, in, out, nFrames);
-    else
-      Pass1<false>(values, state, in, out, nFrames);
-    inPeak = Peak(in, nFrames); // the input buffer holds the gated, input-gained samples
   }
-
-  RunConvolution(mPreampConvolver, out, nFrames);
-  RunConvolution(mCabinetConvolver, out, nFrames);
-
-  if (nFrames > 0)
+  const Pass1Values values1{mGateThreshold, mInputGain, mGain, kPreGain[model]};
+  const Pass1State state1{mGateSmoother, mVoicingFilter, mLowCutFilter, mAmpStage1, mAmpStage2, mAmpStage3, mEQ};
+  if (path == ChainPath::kPlain)
   {
-    const Pass2Values values{mCabinet == 1 || mCabinet == 2, mDepth, kDepthFactor[model], mMaster, mCrush};
-    const Pass2State state{mDepthFilter, mHighpassFilter, mLowpassFilter, mAmpStage1};
-    Pass2(values, state, in, out, nFrames);
-    outPeak = Peak(out, nFrames);
+    OffsetSignal tail = kOffsets.after;
+    for (int i = 0; i < nFrames; ++i)
+    {
+      if (gateOn)
+        PlainFrame1<true>(values1, state1, in, out, i, OffsetAt(i, tail));
+      else
+        PlainFrame1<false>(values1, state1, in, out, i, OffsetAt(i, tail));
+    }
   }
+  else if (gateOn)
+  {
+    Pass1<true>(values1, state1, in, out, nFrames, kernels);
+  }
+  else
+  {
+    Pass1<false>(values1, state1, in, out, nFrames, kernels);
+  }
+  inPeak = kernels.peak(in, nFrames); // the input buffer holds the gated, input-gained samples
+
+  RunConvolutions(out, nFrames, kernels);
+
+  const Pass2Values values2{mCabinet == 1 || mCabinet == 2, mDepth, kDepthFactor[model], mMaster, mCrush};
+  const Pass2State state2{mDepthFilter, mHighpassFilter, mLowpassFilter, mAmpStage1};
+  if (path == ChainPath::kPlain)
+  {
+    for (int i = 0; i < nFrames; ++i) PlainFrame2(values2, state2, in, out, i);
+  }
+  else
+  {
+    Pass2(values2, state2, in, out, nFrames, kernels);
+  }
+  outPeak = kernels.peak(out, nFrames);
 
   IGraphics* gui = GetGUI();
   UpdateMeter(mInputMeterLevel, inPeak);

@@ -45,6 +45,15 @@ public:
   // The delay the process adds to its audio, in frames; the default adds none.
   virtual long GetLatency() const { return 0; }
 
+  // The library's render entry, on the host's real-time thread (CEffectProcessRTAS). A
+  // process that does not render in real time answers kRTASWrongState. Virtual rather
+  // than found by a cast, which costs more than a small block's other bookkeeping.
+  virtual RTASResult RenderCallback(const float* const* /*inputs*/, float* const* /*outputs*/,
+                                    int32_t /*numFrames*/) noexcept
+  {
+    return kRTASWrongState;
+  }
+
 protected:
   virtual void EffectInit() {}
   // Called by EffectInit once the process is complete enough to render: a failure in

@@ -25,7 +25,7 @@ public:
   // nothing and reads no channel); kRTASBadArgument for a frame count below 0 or above
   // RTAS_MAX_RENDER_FRAMES or a missing channel; kRTASWrongState before EffectInit has
   // completed. Exceptions from the hook become codes.
-  RTASResult RenderCallback(const float* const* inputs, float* const* outputs, int32_t numFrames) noexcept;
+  RTASResult RenderCallback(const float* const* inputs, float* const* outputs, int32_t numFrames) noexcept override;
 
 protected:
   // One slice: numFrames frames from 1 to GetMaximumRTASQuantum. bypassed is the

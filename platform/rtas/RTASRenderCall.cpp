@@ -2,7 +2,7 @@
 // critical section: it only finds the process (under the process table's own short
 // lock) and hands over to the process's render callback.
 
-#include "CEffectProcessRTAS.h"
+#include "CEffectProcess.h"
 #include "RTASHostCalls.h"
 
 #include <memory>
@@ -23,12 +23,7 @@ RTASResult RenderAudio(int32_t processIndex, const float* const* inputs, float* 
     {
       return kRTASNoSuchProcess;
     }
-    auto* rtasProcess = dynamic_cast<CEffectProcessRTAS*>(process.get());
-    if (!rtasProcess)
-    {
-      return kRTASWrongState; // not a process that renders in real time
-    }
-    return rtasProcess->RenderCallback(inputs, outputs, numFrames);
+    return process->RenderCallback(inputs, outputs, numFrames); // kRTASWrongState unless it renders in real time
   }
   catch (...)
   {

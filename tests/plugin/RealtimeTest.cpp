@@ -12,6 +12,7 @@
 //   Advance take none (the FFT planner's mutex is taken only by a load);
 // - the meter update, IGraphics::SetControlFromPlug, stores into the control's atomics
 //   (the bitmap cache's mutex is taken only while the editor loads artwork).
+#include "ChainKernels.h"
 #include "DroskavelProbe.h"
 #include "IGraphics.h"
 #include "RealFft.h"
@@ -136,6 +137,23 @@ TEST_F(Realtime, NoAllocationInAParameterChangeOtherThanPreampOrCabinet)
   AllocationProbe allocations;
   probe.SetParam(kPreamp, 1.0);
   EXPECT_GT(allocations.Count(), 0);
+}
+
+TEST_F(Realtime, NoAllocationInABlockOnAnyPath)
+{
+  for (ChainPath path : {ChainPath::kPlain, ChainPath::kSse2, ChainPath::kAvx2})
+  {
+    if (!SelectChainPath(path)) continue; // not on this CPU
+    int frame = 0;
+    AllocationProbe allocations;
+    for (int n : {1, 2, 9, 32, 100, 257, plug.GetBlockSize()})
+    {
+      Render(std::min(n, plug.GetBlockSize()), frame);
+      frame += n;
+    }
+    EXPECT_EQ(allocations.Count(), 0) << "path " << static_cast<int>(path);
+  }
+  SelectChainPath(BestChainPath());
 }
 
 TEST_F(Realtime, NoAllocationInTheMeterUpdate)
