@@ -15,7 +15,7 @@ packages=(
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only the offline design tools in tools/ need these.
-  packages+=(python3 python3-numpy python3-scipy python3-pil)
+  packages+=(python3 python3-numpy python3-scipy python3-pil python3-matplotlib)
 fi
 if [ "${1:-}" = "--format" ]; then
   # Only scripts/format.sh needs it.

@@ -1,5 +1,7 @@
 // Each built-in impulse response is measured from the compiled table and held to the
-// character it was designed to (tools/design_impulses.py measures the same way).
+// character it was designed to, and to a physical shape: smooth, without narrow features,
+// not fitted to the edges of the bands it is measured in (tools/design_impulses.py measures
+// the same way).
 #include "ImpulseResponses.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,33 @@ constexpr int kMaxPoints = 2001;
 constexpr double kMaxLowHz = 20.0;
 constexpr double kMaxHighHz = 20000.0;
 
+// Shape rules:
+//   grid       f_j = 200 * 2^((j - 16) / 96) Hz for j = 0, 1, ... while f_j <= 22050
+//   P_j        = |sum_k h[k] exp(-j 2 pi f_j k / 44100)|^2
+//   S_b(j)     = 10 log10 of the mean of P_i over the grid points i with |i - j| <= 96 b / 2:
+//                the power average over b octaves around f_j (cut at 22050 Hz); b = 1/3 takes
+//                16 points each side, b = 1/12 takes 4
+//   smooth     = max |S_1/3(j + 16) - S_1/3(j)| over 200 Hz <= f_j, f_(j+16) <= 20 kHz (two
+//                frequencies a sixth of an octave apart): at most 7 dB
+//   narrow     = max |S_1/12(j) - S_1/3(j)| over 1 kHz <= f_j <= 16 kHz: at most 6 dB
+//   moved band = each octave figure with its band moved a sixth of an octave down and up stays
+//                within 3 dB of its target
+//   free peak  = every sample whose value is not fixed stays below 0.85, clear of the design
+//                tool's 0.9 limit
+constexpr int kShapeSteps = 96;
+constexpr int kShapeBelow = 16; // the grid starts a sixth of an octave below 200 Hz
+constexpr double kShapeLowHz = 200.0;
+constexpr double kShapeHighHz = 20000.0;
+constexpr double kNarrowLowHz = 1000.0;
+constexpr double kNarrowHighHz = 16000.0;
+constexpr int kThirdHalf = 16;
+constexpr int kTwelfthHalf = 4;
+constexpr int kSixth = 16;
+constexpr double kSmoothLimitDb = 7.0;
+constexpr double kNarrowLimitDb = 6.0;
+constexpr double kMovedBandLimitDb = 3.0;
+constexpr float kFreeLimit = 0.85f;
+
 constexpr double kEnergyTolerance = 0.01; // relative
 constexpr double kShareTolerance = 1.0;   // percentage points
 constexpr double kEndLevelToleranceDb = 1.0;
@@ -41,7 +70,7 @@ double LogGridPoint(double lo, double hi, int count, int i) {
   return lo * std::pow(hi / lo, static_cast<double>(i) / (count - 1));
 }
 
-double GainDb(const float* h, double hz) {
+double Power(const float* h, double hz) {
   double re = 0.0;
   double im = 0.0;
   for (int k = 0; k < kImpulseLength; ++k) {
@@ -49,8 +78,10 @@ double GainDb(const float* h, double hz) {
     re += h[k] * std::cos(w);
     im += h[k] * std::sin(w);
   }
-  return 10.0 * std::log10(re * re + im * im);
+  return re * re + im * im;
 }
+
+double GainDb(const float* h, double hz) { return 10.0 * std::log10(Power(h, hz)); }
 
 double OctaveAverageDb(const float* h, double centreHz) {
   const double lo = centreHz / std::sqrt(2.0);
@@ -77,6 +108,55 @@ Maximum FindMaximum(const float* h) {
     }
   }
   return best;
+}
+
+struct Figure {
+  double db;
+  double hz; // where it occurs
+};
+
+struct ShapeFigures {
+  Figure smooth;
+  Figure narrow;
+};
+
+ShapeFigures MeasureShape(const float* h) {
+  std::vector<double> hz;
+  for (int j = 0;; ++j) {
+    const double f = kShapeLowHz * std::pow(2.0, static_cast<double>(j - kShapeBelow) / kShapeSteps);
+    if (f > kSampleRate / 2.0) {
+      break;
+    }
+    hz.push_back(f);
+  }
+  const int count = static_cast<int>(hz.size());
+  std::vector<double> sums(count + 1, 0.0);
+  for (int j = 0; j < count; ++j) {
+    sums[j + 1] = sums[j] + Power(h, hz[j]);
+  }
+  auto smoothedDb = [&](int j, int half) {
+    const int lo = std::max(j - half, 0);
+    const int hi = std::min(j + half, count - 1);
+    return 10.0 * std::log10((sums[hi + 1] - sums[lo]) / (hi - lo + 1));
+  };
+  ShapeFigures figures{{0.0, 0.0}, {0.0, 0.0}};
+  for (int j = 0; j + kSixth < count; ++j) {
+    if (hz[j] >= kShapeLowHz && hz[j + kSixth] <= kShapeHighHz) {
+      const double step = std::fabs(smoothedDb(j + kSixth, kThirdHalf) - smoothedDb(j, kThirdHalf));
+      if (step > figures.smooth.db) {
+        figures.smooth = {step, hz[j]};
+      }
+    }
+  }
+  for (int j = 0; j < count; ++j) {
+    if (hz[j] >= kNarrowLowHz && hz[j] <= kNarrowHighHz) {
+      const double gap = std::fabs(smoothedDb(j, kTwelfthHalf) - smoothedDb(j, kThirdHalf));
+      if (gap > figures.narrow.db) {
+        figures.narrow = {gap, hz[j]};
+      }
+    }
+  }
+  return figures;
 }
 
 double SumOfSquares(const float* h, int begin, int end) {
@@ -191,6 +271,34 @@ TEST_P(ImpulseResponseTest, FrequencyResponseHasItsShape) {
   const Maximum maximum = FindMaximum(c.samples);
   EXPECT_NEAR(maximum.gainDb, c.maxDb, kGainToleranceDb);
   EXPECT_NEAR(maximum.hz / c.maxHz, 1.0, kMaxFrequencyTolerance) << "maximum at " << maximum.hz << " Hz";
+}
+
+TEST_P(ImpulseResponseTest, MagnitudeIsSmoothWithoutNarrowFeatures) {
+  const ResponseCase& c = GetParam();
+  const ShapeFigures shape = MeasureShape(c.samples);
+  EXPECT_LE(shape.smooth.db, kSmoothLimitDb) << "third-octave level steps from " << shape.smooth.hz << " Hz";
+  EXPECT_LE(shape.narrow.db, kNarrowLimitDb) << "twelfth-octave level departs at " << shape.narrow.hz << " Hz";
+}
+
+TEST_P(ImpulseResponseTest, OctaveFiguresHoldWithTheirBandsMoved) {
+  const ResponseCase& c = GetParam();
+  for (const Octave& octave : c.octaves) {
+    for (const double sixths : {-1.0, 1.0}) {
+      const double centreHz = octave.centreHz * std::pow(2.0, sixths / 6.0);
+      EXPECT_NEAR(OctaveAverageDb(c.samples, centreHz), octave.gainDb, kMovedBandLimitDb)
+          << "octave around " << octave.centreHz << " Hz moved to " << centreHz << " Hz";
+    }
+  }
+}
+
+// Samples the table does not fix stay clear of the limit the design tool keeps them under.
+TEST_P(ImpulseResponseTest, NoFreeSampleNearsThePeak) {
+  const ResponseCase& c = GetParam();
+  for (int k = 4; k < kImpulseLength - 1; ++k) {
+    if (k != c.peakIndex) {
+      EXPECT_LT(std::fabs(c.samples[k]), kFreeLimit) << "element " << k;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ImpulseResponseTest, ::testing::ValuesIn(kCases),
