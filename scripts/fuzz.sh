@@ -2,7 +2,8 @@
 # The long fuzz runs: builds the libFuzzer programs (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each until it has made FUZZ_RUNS executions
 # (default 10 million) or run FUZZ_SECONDS (default 900), FUZZ_JOBS programs at a time
-# (default 2). Inputs found go to build-fuzz/corpus/<target>, crashes to
+# (default 2), building with FUZZ_BUILD_JOBS compile jobs (default 4). Inputs found go
+# to build-fuzz/corpus/<target>, crashes to
 # build-fuzz/crashes/<target>; the committed seeds in fuzz/corpus are only read.
 #
 #   bash scripts/fuzz.sh                 # every target: chunk png host_args
@@ -13,13 +14,14 @@ cd "$(dirname "$0")/.."
 runs=${FUZZ_RUNS:-10000000}
 seconds=${FUZZ_SECONDS:-900}
 parallel=${FUZZ_JOBS:-2}
+build_jobs=${FUZZ_BUILD_JOBS:-4}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(chunk png host_args)
 
 bash scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDROSKAVEL_SANITIZE=address,undefined -DDROSKAVEL_FUZZ=ON -DDROSKAVEL_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j 4 --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "$build_jobs" --target "${targets[@]/#/fuzz_}"
 
 run_one() { # target
   local t=$1 dir=build-fuzz

@@ -14,6 +14,12 @@ public:
   void Init(const float* taps, int count);
 
   int Length() const { return mLength; }
+  // Forgets the input taken so far, as Init leaves it; the taps stay.
+  void Clear()
+  {
+    mInput.Zero();
+    mFill = 0;
+  }
 
   // Takes `n` further input samples and writes their outputs; any n.
   void Process(const float* in, float* out, int n);

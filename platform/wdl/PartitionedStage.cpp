@@ -139,6 +139,16 @@ void PartitionedStage::Init(const float* taps, int count, int offset, int partit
   mFill = 0;
 }
 
+void PartitionedStage::Clear()
+{
+  mInput.Zero();
+  mHistory.Zero();
+  mSum.Zero();
+  mOutput.Zero();
+  mNewest = 0;
+  mFill = 0;
+}
+
 void PartitionedStage::Push(const float* in, int n)
 {
   std::memcpy(mInput.data() + mPartition + mFill, in, sizeof(float) * n);

@@ -17,6 +17,8 @@ public:
   void Init(const float* taps, int count, int offset, int partition);
 
   int Partition() const { return mPartition; }
+  // Forgets the input taken so far, as Init leaves it; the response stays.
+  void Clear();
 
   // Takes `n` input samples; they must not run past the end of the current partition.
   void Push(const float* in, int n);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -20,6 +21,7 @@ const float kSilence[kSilenceFrames] = {};
 struct WDL_ConvolutionEngine_Div::Impl
 {
   std::unique_ptr<ZeroLatencyConvolver> convolver; // null: no response, the output is silence
+  std::vector<float> taps;                         // the response the convolver holds
   SampleQueue output;                              // ready samples of channel 0
   float* outputList[1] = {nullptr};                // what Get hands out
 };
@@ -42,12 +44,6 @@ WDL_ConvolutionEngine_Div::~WDL_ConvolutionEngine_Div() { delete mImpl; }
 int WDL_ConvolutionEngine_Div::SetImpulse(WDL_ImpulseBuffer* impulse, int /*maxfft_size*/, int /*known_blocksize*/,
                                           int max_imp_size, int impulse_offset, int /*latency_allowed*/)
 {
-  // Drop the old response first: if the rebuild runs out of memory, the engine is
-  // left silent rather than half built.
-  mImpl->convolver.reset();
-  mImpl->output.Clear();
-  mImpl->output.Reserve(kReservedFrames);
-
   const float* taps = nullptr;
   int count = 0;
   if (impulse && impulse->GetNumChannels() > 0)
@@ -64,7 +60,27 @@ int WDL_ConvolutionEngine_Div::SetImpulse(WDL_ImpulseBuffer* impulse, int /*maxf
   // Trailing zeros add nothing but work; an all-zero response is no response.
   while (count > 0 && taps[count - 1] == 0.0f) --count;
 
-  if (count > 0) mImpl->convolver = std::make_unique<ZeroLatencyConvolver>(taps, count);
+  mImpl->output.Clear();
+  // The response already held (a restored state or a change that keeps this engine's
+  // choice) keeps its transformed partitions: only the history goes, as in a rebuild.
+  if (count > 0 && mImpl->convolver && mImpl->taps.size() == static_cast<size_t>(count) &&
+      std::memcmp(mImpl->taps.data(), taps, sizeof(float) * count) == 0)
+  {
+    mImpl->convolver->Clear();
+    return 0;
+  }
+
+  // Drop the old response first: if the rebuild runs out of memory, the engine is
+  // left silent rather than half built.
+  mImpl->convolver.reset();
+  mImpl->taps.clear();
+  mImpl->output.Reserve(kReservedFrames);
+  if (count > 0)
+  {
+    std::vector<float> held(taps, taps + count);
+    mImpl->convolver = std::make_unique<ZeroLatencyConvolver>(taps, count);
+    mImpl->taps.swap(held);
+  }
   return 0;
 }
 

@@ -4,7 +4,8 @@
 //
 // Threading: not thread-safe; the owner serialises all calls. The constructor and
 // SetImpulse allocate and plan FFTs (never call them on a path that must not
-// allocate); engines on different threads may load at the same time. Add/Avail/Get/
+// allocate), except that SetImpulse with the response already held only clears;
+// engines on different threads may load at the same time. Add/Avail/Get/
 // Advance never lock and never allocate as long as the ready output, queued plus
 // added, fits the room reserved at construction (4096 frames). No block size is
 // declared, so a larger block grows that room once, inside Add, and later blocks of

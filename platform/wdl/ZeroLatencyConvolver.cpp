@@ -75,3 +75,11 @@ void ZeroLatencyConvolver::Process(const float* in, float* out, int n)
     n -= m;
   }
 }
+
+void ZeroLatencyConvolver::Clear()
+{
+  mHead.Clear();
+  for (int s = 0; s < mStageCount; ++s) mStages[s].Clear();
+  mAhead.Zero();
+  mTime = 0;
+}

@@ -45,6 +45,9 @@ public:
   // `in` and `out` must not overlap.
   void Process(const float* in, float* out, int n);
 
+  // Back to silence exactly as a new convolver starts; the response stays.
+  void Clear();
+
 private:
   DirectHead mHead;
   std::unique_ptr<PartitionedStage[]> mStages;

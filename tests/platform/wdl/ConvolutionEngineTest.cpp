@@ -249,6 +249,25 @@ TEST(ConvolutionEngine, RebuildDropsAllHistory)
     const std::vector<float> y = Stream(engine, std::vector<float>(2000, 0.0f), {block});
     EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return v == 0.0f; })) << "block " << block;
   }
+
+  // The response it already holds, loaded again in the middle of partitions of every
+  // size, is kept without allocating and gives exactly what a new engine gives.
+  for (const std::vector<float>& h : {first, Noise(5000, 25)})
+  {
+    Load(engine, h);
+    Stream(engine, Noise(4321, 26), {129, 3});
+    WDL_ImpulseBuffer buffer;
+    buffer.SetLength(static_cast<int>(h.size()));
+    std::copy(h.begin(), h.end(), buffer.GetSamples(0));
+    {
+      AllocationProbe probe;
+      EXPECT_EQ(engine.SetImpulse(&buffer), 0);
+      EXPECT_EQ(probe.Count(), 0) << h.size() << " taps";
+    }
+    WDL_ConvolutionEngine_Div fresh;
+    Load(fresh, h);
+    EXPECT_EQ(Stream(engine, x, {33, 512, 1}), Stream(fresh, x, {33, 512, 1})) << h.size() << " taps";
+  }
 }
 
 TEST(ConvolutionEngine, WithoutResponseEveryBlockComesBackSilent)
