@@ -35,7 +35,7 @@ constexpr int kHeader = 56;
 constexpr int kRecordSize = 56 + 14 * 8;
 constexpr int kNumControls = 14; // bypass, then parameters 0 to 12
 constexpr int kNumValues = 14;   // parameters 0 to 13
-constexpr int kFrames = 64;
+constexpr int kFrames = 32; // one block through the whole chain
 
 void IgnoreToken(void*, int32_t, int32_t, int32_t, int32_t) {}
 
