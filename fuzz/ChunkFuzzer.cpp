@@ -14,7 +14,10 @@
 // in a host; every input starts them from the same state, so that it replays alone:
 // the default record restored, the bypass off and the processing state (filter and
 // amplifier histories, meters) as it stood when the instance was new. At start-up a
-// used instance so started must render exactly what a new one renders.
+// used instance so started must render exactly what a new one renders. An input whose
+// calls were all refused or read-only must leave that state as it was; it is checked
+// for that alone (the start state itself is checked once, at start-up), and the next
+// input finds the instance still started.
 #include "DroskavelProbe.h"
 #include "FuzzCheck.h"
 #include "IPlugProcess.h"
@@ -86,6 +89,9 @@ struct Record
 };
 Record gDefaults[2];       // the record of each new instance
 ProcessingState gStart[2]; // the processing state of each new instance
+Record gStartRecord[2];    // the record and the control values as every input starts
+std::array<int32_t, kNumControls + 1> gStartControls[2];
+bool gPristine[2] = {};    // still exactly as an input starts: no operation took, nothing rendered
 RTASControlInfo gControls[kNumControls + 1];
 int32_t gProcess = -1; // the one the current input works on
 
@@ -155,15 +161,17 @@ bool Refusal(RTASResult r)
   return r == kRTASBadChunk || r == kRTASBadArgument;
 }
 
-void RestoreOp(FuzzInput& in)
+// Each operation returns whether it may have changed the instance's state.
+bool RestoreOp(FuzzInput& in)
 {
   uint32_t callChunkID = 0;
   const HostBuffer b = MakeRecord(in, in.Take<uint8_t>(), callChunkID);
   const RTASResult r = gApi->SetChunk(gProcess, callChunkID, b.pointer, b.length);
   FUZZ_CHECK(r == kRTASNoError || Refusal(r));
+  return r == kRTASNoError;
 }
 
-void CompareOp(FuzzInput& in)
+bool CompareOp(FuzzInput& in)
 {
   uint32_t unused = 0;
   const HostBuffer b = MakeRecord(in, in.Take<uint8_t>() & ~0x10, unused);
@@ -171,11 +179,12 @@ void CompareOp(FuzzInput& in)
   const RTASResult r = gApi->CompareActiveChunk(gProcess, b.pointer, b.length, &equal);
   FUZZ_CHECK(r == kRTASNoError || Refusal(r));
   FUZZ_CHECK(r != kRTASNoError || equal == 0 || equal == 1);
+  return false;
 }
 
 // A save into a buffer of exactly `length` bytes: nothing is written outside it, and a
 // refused save writes neither the size nor the data.
-void SaveOp(FuzzInput& in)
+bool SaveOp(FuzzInput& in)
 {
   const int length = in.Take<uint16_t>() % 400;
   const uint32_t chunkID = (in.Take<uint8_t>() & 1) ? in.Take<uint32_t>() : kChunkID;
@@ -197,22 +206,25 @@ void SaveOp(FuzzInput& in)
     from = kHeader;
   }
   for (int i = from; i <= length; ++i) FUZZ_CHECK(buffer[static_cast<size_t>(i)] == 0xA5);
+  return false;
 }
 
-void ControlOp(FuzzInput& in)
+bool ControlOp(FuzzInput& in)
 {
   const int32_t control = in.Take<uint8_t>() % (kNumControls + 2); // 0 and 15 have no control
   const int32_t value = in.Take<int32_t>();
   const RTASResult r = gApi->SetControlValue(gProcess, control, value);
   FUZZ_CHECK(control >= 1 && control <= kNumControls ? r == kRTASNoError : r == kRTASNoSuchControl);
+  return r == kRTASNoError;
 }
 
-void SizeOp(FuzzInput& in)
+bool SizeOp(FuzzInput& in)
 {
   const uint32_t chunkID = (in.Take<uint8_t>() & 1) ? in.Take<uint32_t>() : kChunkID;
   int32_t size = -1;
   const RTASResult r = gApi->GetChunkSize(gProcess, chunkID, &size);
   FUZZ_CHECK(chunkID == kChunkID ? (r == kRTASNoError && size == kRecordSize) : r == kRTASBadChunk);
+  return false;
 }
 
 // The control value that stands for a plain value, by the library's conversions.
@@ -314,12 +326,15 @@ void RestoreDefaults(int k)
   FUZZ_CHECK(gApi->SetControlValue(gProcess, 1, gControls[1].defaultValue) == kRTASNoError);
 }
 
-// The start of every input.
+// The start of every input; an instance that no input has changed since is there.
 void Start(int k)
 {
+  gProcess = gProcesses[k];
+  if (gPristine[k]) return;
   RestoreDefaults(k);
   DroskavelProbe probe = Probe(gProcess);
   gStart[k].Into(probe);
+  gPristine[k] = true;
 }
 
 std::array<int32_t, kNumControls + 1> ControlValues()
@@ -340,10 +355,12 @@ void CheckStartIsFresh(int k)
   FUZZ_CHECK(Restore(loud) == kRTASNoError);
   for (int i = 0; i < 8; ++i) RenderCheckSignal();
   FUZZ_CHECK(gApi->SetControlValue(gProcess, 1, 2147483647) == kRTASNoError);
+  gPristine[k] = false;
   Start(k);
   const Record record = Save();
   const std::array<int32_t, kNumControls + 1> controls = ControlValues();
   const Block used = RenderCheckSignal();
+  gPristine[k] = false;
 
   FUZZ_CHECK(gApi->SetHostSettings(&kSettings[k]) == kRTASNoError);
   gProcess = gApi->CreateProcess(0);
@@ -375,7 +392,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     DroskavelProbe probe = Probe(gProcess);
     gStart[k] = ProcessingState::Of(probe);
   }
-  for (int k = 0; k < 2; ++k) CheckStartIsFresh(k);
+  for (int k = 0; k < 2; ++k)
+  {
+    CheckStartIsFresh(k);
+    // The state every input starts from, checked once here: an input that changes
+    // nothing needs no check of its own.
+    Start(k);
+    gStartRecord[k] = Save();
+    gStartControls[k] = ControlValues();
+    CheckConsistent(k == 0);
+    gPristine[k] = false;
+  }
   return 0;
 }
 
@@ -384,17 +411,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   FuzzInput in(data, size);
   const int k = in.Take<uint8_t>() & 1;
   Start(k);
+  bool changed = false;
   for (int n = 0; n < kMaxOperations && in.Remaining() > 0; ++n)
   {
     switch (in.Take<uint8_t>() % 5)
     {
-      case 0: RestoreOp(in); break;
-      case 1: CompareOp(in); break;
-      case 2: SaveOp(in); break;
-      case 3: ControlOp(in); break;
-      default: SizeOp(in); break;
+      case 0: changed = RestoreOp(in) || changed; break;
+      case 1: changed = CompareOp(in) || changed; break;
+      case 2: changed = SaveOp(in) || changed; break;
+      case 3: changed = ControlOp(in) || changed; break;
+      default: changed = SizeOp(in) || changed; break;
     }
   }
+  if (!changed)
+  {
+    // Refused and read-only calls leave the state as it was.
+    FUZZ_CHECK(Save() == gStartRecord[k]);
+    FUZZ_CHECK(ControlValues() == gStartControls[k]);
+    return 0;
+  }
+  gPristine[k] = false;
   CheckConsistent(k == 0);
   return 0;
 }
