@@ -9,12 +9,22 @@
 // every value the plug-in writes back at once, so a restore passes each value through
 // its control) and one in a host with a service that answers nothing.
 //
-// Input: a byte choosing the instance, then a sequence of operations, each an opcode
-// byte and its arguments (FuzzInput). Every input starts from the defaults, so that it
-// replays alone.
+// Input: a byte choosing the instance, then up to kMaxOperations operations, each an
+// opcode byte and its arguments (FuzzInput). Both instances live for the whole run, as
+// in a host; every input starts them from the same state, so that it replays alone:
+// the default record restored, the bypass off and the processing state (filter and
+// amplifier histories, meters) as it stood when the instance was new. At start-up a
+// used instance so started must render exactly what a new one renders. An input whose
+// calls were all refused or read-only must leave that state as it was; it is checked
+// for that alone (the start state itself is checked once, at start-up), and the next
+// input finds the instance still started.
+#include "DroskavelProbe.h"
 #include "FuzzCheck.h"
+#include "IPlugProcess.h"
+#include "RTASHostCalls.h"
 #include "RTASHostInterface.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,35 +38,80 @@ constexpr int kHeader = 56;
 constexpr int kRecordSize = 56 + 14 * 8;
 constexpr int kNumControls = 14; // bypass, then parameters 0 to 12
 constexpr int kNumValues = 14;   // parameters 0 to 13
-constexpr int kFrames = 64;
+constexpr int kFrames = 32; // one block through the whole chain
+
+void IgnoreToken(void*, int32_t, int32_t, int32_t, int32_t) {}
+
+// Every restore replaces the whole state, so longer sequences reach nothing new; a cap
+// keeps each input quick.
+constexpr int kMaxOperations = 8;
+
+// What a block leaves behind in the plug-in besides its parameters; the convolution
+// engines start afresh with every restore.
+struct ProcessingState
+{
+  EQSTATE eq;
+  Amp stage1, stage2, stage3;
+  Biquad lowpass, highpass, gateSmoother, lowCut, voicing, depth;
+  double inputMeter, outputMeter;
+
+  static ProcessingState Of(DroskavelProbe& p)
+  {
+    return {p.EQ(),       p.Stage1(), p.Stage2(),  p.Stage3(),          p.Lowpass(),          p.Highpass(),
+            p.GateSmoother(), p.LowCut(), p.Voicing(), p.DepthFilter(), p.InputMeterLevel(), p.OutputMeterLevel()};
+  }
+  void Into(DroskavelProbe& p) const
+  {
+    p.EQ() = eq;
+    p.Stage1() = stage1;
+    p.Stage2() = stage2;
+    p.Stage3() = stage3;
+    p.Lowpass() = lowpass;
+    p.Highpass() = highpass;
+    p.GateSmoother() = gateSmoother;
+    p.LowCut() = lowCut;
+    p.Voicing() = voicing;
+    p.DepthFilter() = depth;
+    p.InputMeterLevel() = inputMeter;
+    p.OutputMeterLevel() = outputMeter;
+  }
+};
 
 const RTASHostInterface* gApi = nullptr;
+const RTASHostSettings kSettings[2] = {{1, 512, nullptr, nullptr}, {1, 512, IgnoreToken, nullptr}};
 int32_t gProcesses[2] = {-1, -1};  // without, with a token service
-std::vector<uint8_t> gDefaults[2]; // the record of each new instance
+// A whole record, aligned to 4 bytes as the host hands it over; no heap, so that the
+// harness's own bookkeeping costs little per input.
+struct Record
+{
+  alignas(4) uint8_t bytes[kRecordSize] = {}; // a save leaves the name's bytes alone
+  bool operator==(const Record& other) const { return std::memcmp(bytes, other.bytes, kRecordSize) == 0; }
+};
+Record gDefaults[2];       // the record of each new instance
+ProcessingState gStart[2]; // the processing state of each new instance
+Record gStartRecord[2];    // the record and the control values as every input starts
+std::array<int32_t, kNumControls + 1> gStartControls[2];
+bool gPristine[2] = {};    // still exactly as an input starts: no operation took, nothing rendered
 RTASControlInfo gControls[kNumControls + 1];
 int32_t gProcess = -1; // the one the current input works on
 
 // The record as the host saves it.
-std::vector<uint8_t> Save()
+Record Save()
 {
-  std::vector<uint32_t> words(kRecordSize / 4);
-  FUZZ_CHECK(gApi->GetChunk(gProcess, kChunkID, words.data(), kRecordSize) == kRTASNoError);
-  std::vector<uint8_t> bytes(kRecordSize);
-  std::memcpy(bytes.data(), words.data(), kRecordSize);
-  return bytes;
+  Record r;
+  FUZZ_CHECK(gApi->GetChunk(gProcess, kChunkID, r.bytes, kRecordSize) == kRTASNoError);
+  return r;
 }
 
-RTASResult Restore(const std::vector<uint8_t>& record)
+RTASResult Restore(const Record& record)
 {
-  std::vector<uint32_t> words((record.size() + 3) / 4);
-  std::memcpy(words.data(), record.data(), record.size());
-  return gApi->SetChunk(gProcess, kChunkID, words.data(), static_cast<int32_t>(record.size()));
+  return gApi->SetChunk(gProcess, kChunkID, record.bytes, kRecordSize);
 }
 
-double ValueAt(const std::vector<uint8_t>& record, int i)
+double ValueAt(const Record& record, int i)
 {
   double v;
-  std::memcpy(&v, record.data() + kHeader + 8 * i, 8);
+  std::memcpy(&v, record.bytes + kHeader + 8 * i, 8);
   return v;
 }
 
@@ -106,15 +161,17 @@ bool Refusal(RTASResult r)
   return r == kRTASBadChunk || r == kRTASBadArgument;
 }
 
-void RestoreOp(FuzzInput& in)
+// Each operation returns whether it may have changed the instance's state.
+bool RestoreOp(FuzzInput& in)
 {
   uint32_t callChunkID = 0;
   const HostBuffer b = MakeRecord(in, in.Take<uint8_t>(), callChunkID);
   const RTASResult r = gApi->SetChunk(gProcess, callChunkID, b.pointer, b.length);
   FUZZ_CHECK(r == kRTASNoError || Refusal(r));
+  return r == kRTASNoError;
 }
 
-void CompareOp(FuzzInput& in)
+bool CompareOp(FuzzInput& in)
 {
   uint32_t unused = 0;
   const HostBuffer b = MakeRecord(in, in.Take<uint8_t>() & ~0x10, unused);
@@ -122,11 +179,12 @@ void CompareOp(FuzzInput& in)
   const RTASResult r = gApi->CompareActiveChunk(gProcess, b.pointer, b.length, &equal);
   FUZZ_CHECK(r == kRTASNoError || Refusal(r));
   FUZZ_CHECK(r != kRTASNoError || equal == 0 || equal == 1);
+  return false;
 }
 
 // A save into a buffer of exactly `length` bytes: nothing is written outside it, and a
 // refused save writes neither the size nor the data.
-void SaveOp(FuzzInput& in)
+bool SaveOp(FuzzInput& in)
 {
   const int length = in.Take<uint16_t>() % 400;
   const uint32_t chunkID = (in.Take<uint8_t>() & 1) ? in.Take<uint32_t>() : kChunkID;
@@ -148,22 +206,25 @@ void SaveOp(FuzzInput& in)
     from = kHeader;
   }
   for (int i = from; i <= length; ++i) FUZZ_CHECK(buffer[static_cast<size_t>(i)] == 0xA5);
+  return false;
 }
 
-void ControlOp(FuzzInput& in)
+bool ControlOp(FuzzInput& in)
 {
   const int32_t control = in.Take<uint8_t>() % (kNumControls + 2); // 0 and 15 have no control
   const int32_t value = in.Take<int32_t>();
   const RTASResult r = gApi->SetControlValue(gProcess, control, value);
   FUZZ_CHECK(control >= 1 && control <= kNumControls ? r == kRTASNoError : r == kRTASNoSuchControl);
+  return r == kRTASNoError;
 }
 
-void SizeOp(FuzzInput& in)
+bool SizeOp(FuzzInput& in)
 {
   const uint32_t chunkID = (in.Take<uint8_t>() & 1) ? in.Take<uint32_t>() : kChunkID;
   int32_t size = -1;
   const RTASResult r = gApi->GetChunkSize(gProcess, chunkID, &size);
   FUZZ_CHECK(chunkID == kChunkID ? (r == kRTASNoError && size == kRecordSize) : r == kRTASBadChunk);
+  return false;
 }
 
 // The control value that stands for a plain value, by the library's conversions.
@@ -193,18 +254,28 @@ bool Agree(const RTASControlInfo& info, double plain, int32_t controlValue)
          (info.controlClass == kRTASControlList && plain == PlainOfControl(info, controlValue));
 }
 
-int32_t CompareWith(const std::vector<uint8_t>& record)
+int32_t CompareWith(const Record& record)
 {
-  std::vector<uint32_t> words(kRecordSize / 4);
-  std::memcpy(words.data(), record.data(), kRecordSize);
   int32_t equal = -1;
-  FUZZ_CHECK(gApi->CompareActiveChunk(gProcess, words.data(), kRecordSize, &equal) == kRTASNoError);
+  FUZZ_CHECK(gApi->CompareActiveChunk(gProcess, record.bytes, kRecordSize, &equal) == kRTASNoError);
   return equal;
+}
+
+using Block = std::array<float, kFrames>;
+
+Block RenderCheckSignal()
+{
+  Block input, output;
+  for (int i = 0; i < kFrames; ++i) input[i] = 0.5f * std::sin(0.3f * i);
+  const float* ins[1] = {input.data()};
+  float* outs[1] = {output.data()};
+  FUZZ_CHECK(gApi->RenderAudio(gProcess, ins, outs, kFrames) == kRTASNoError);
+  return output;
 }
 
 void CheckConsistent(bool valuesComeBack)
 {
-  const std::vector<uint8_t> record = Save();
+  const Record record = Save();
   for (int i = 0; i < kNumValues; ++i)
   {
     const double v = ValueAt(record, i);
@@ -225,7 +296,7 @@ void CheckConsistent(bool valuesComeBack)
   // The record restores to itself: exactly, unless each value comes back through its
   // control, which may change its last digits once.
   FUZZ_CHECK(Restore(record) == kRTASNoError);
-  std::vector<uint8_t> restored = Save();
+  const Record restored = Save();
   if (valuesComeBack)
   {
     FUZZ_CHECK(CompareWith(record) == 1);
@@ -234,30 +305,104 @@ void CheckConsistent(bool valuesComeBack)
   FUZZ_CHECK(Save() == restored);
   FUZZ_CHECK(valuesComeBack || restored == record);
 
-  float input[kFrames], output[kFrames];
-  for (int i = 0; i < kFrames; ++i) input[i] = 0.5f * std::sin(0.3f * i);
-  const float* ins[1] = {input};
-  float* outs[1] = {output};
-  FUZZ_CHECK(gApi->RenderAudio(gProcess, ins, outs, kFrames) == kRTASNoError);
-  for (float s : output) FUZZ_CHECK(std::isfinite(s));
+  for (float s : RenderCheckSignal()) FUZZ_CHECK(std::isfinite(s));
 }
 
-void IgnoreToken(void*, int32_t, int32_t, int32_t, int32_t) {}
+// The plug-in object behind a process: the harness's own way in, to reset what the
+// host's entries cannot.
+DroskavelProbe Probe(int32_t process)
+{
+  CEffectGroup* group = rtas_host_calls::gLoadedGroup.load();
+  FUZZ_CHECK(group != nullptr);
+  auto& p = dynamic_cast<IPlugProcess&>(rtas_host_calls::ProcessAt(*group, process));
+  return DroskavelProbe(*static_cast<Droskavel*>(p.GetPlug()));
+}
+
+// Everything a host sets: the default record and the bypass off.
+void RestoreDefaults(int k)
+{
+  gProcess = gProcesses[k];
+  FUZZ_CHECK(Restore(gDefaults[k]) == kRTASNoError);
+  FUZZ_CHECK(gApi->SetControlValue(gProcess, 1, gControls[1].defaultValue) == kRTASNoError);
+}
+
+// The start of every input; an instance that no input has changed since is there.
+void Start(int k)
+{
+  gProcess = gProcesses[k];
+  if (gPristine[k]) return;
+  RestoreDefaults(k);
+  DroskavelProbe probe = Probe(gProcess);
+  gStart[k].Into(probe);
+  gPristine[k] = true;
+}
+
+std::array<int32_t, kNumControls + 1> ControlValues()
+{
+  std::array<int32_t, kNumControls + 1> values{};
+  for (int c = 1; c <= kNumControls; ++c) FUZZ_CHECK(gApi->GetControlValue(gProcess, c, &values[c]) == kRTASNoError);
+  return values;
+}
+
+// A used instance, started as every input starts it, holds and renders what a new one
+// does: the start leaves nothing of the inputs before.
+void CheckStartIsFresh(int k)
+{
+  gProcess = gProcesses[k];
+  Record loud = gDefaults[k];
+  const double values[kNumValues] = {100, 100, 100, 3000, 400, 100, 0, 100, 100, 100, 1, 2, -10, 1};
+  std::memcpy(loud.bytes + kHeader, values, sizeof values);
+  FUZZ_CHECK(Restore(loud) == kRTASNoError);
+  for (int i = 0; i < 8; ++i) RenderCheckSignal();
+  FUZZ_CHECK(gApi->SetControlValue(gProcess, 1, 2147483647) == kRTASNoError);
+  gPristine[k] = false;
+  Start(k);
+  const Record record = Save();
+  const std::array<int32_t, kNumControls + 1> controls = ControlValues();
+  const Block used = RenderCheckSignal();
+  gPristine[k] = false;
+
+  FUZZ_CHECK(gApi->SetHostSettings(&kSettings[k]) == kRTASNoError);
+  gProcess = gApi->CreateProcess(0);
+  FUZZ_CHECK(gProcess >= 0 && gApi->InitializeProcess(gProcess) == kRTASNoError);
+  FUZZ_CHECK(Restore(gDefaults[k]) == kRTASNoError);
+  FUZZ_CHECK(Save() == record);
+  FUZZ_CHECK(ControlValues() == controls);
+  const Block fresh = RenderCheckSignal();
+  FUZZ_CHECK(std::memcmp(fresh.data(), used.data(), sizeof(float) * kFrames) == 0);
+  FUZZ_CHECK(gApi->FreeProcess(gProcess) == kRTASNoError);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   FUZZ_CHECK(NewMachOPlugIn(&gApi) == kRTASNoError);
-  const RTASHostSettings settings[2] = {{1, 512, nullptr, nullptr}, {1, 512, IgnoreToken, nullptr}};
   for (int k = 0; k < 2; ++k)
   {
-    FUZZ_CHECK(gApi->SetHostSettings(&settings[k]) == kRTASNoError);
+    FUZZ_CHECK(gApi->SetHostSettings(&kSettings[k]) == kRTASNoError);
     gProcess = gProcesses[k] = gApi->CreateProcess(0);
     FUZZ_CHECK(gProcess >= 0);
     FUZZ_CHECK(gApi->InitializeProcess(gProcess) == kRTASNoError);
     gDefaults[k] = Save();
+    if (k == 0)
+    {
+      for (int c = 1; c <= kNumControls; ++c) FUZZ_CHECK(gApi->GetControlInfo(gProcess, c, &gControls[c]) == kRTASNoError);
+    }
+    RestoreDefaults(k);
+    DroskavelProbe probe = Probe(gProcess);
+    gStart[k] = ProcessingState::Of(probe);
   }
-  for (int c = 1; c <= kNumControls; ++c) FUZZ_CHECK(gApi->GetControlInfo(gProcess, c, &gControls[c]) == kRTASNoError);
+  for (int k = 0; k < 2; ++k)
+  {
+    CheckStartIsFresh(k);
+    // The state every input starts from, checked once here: an input that changes
+    // nothing needs no check of its own.
+    Start(k);
+    gStartRecord[k] = Save();
+    gStartControls[k] = ControlValues();
+    CheckConsistent(k == 0);
+    gPristine[k] = false;
+  }
   return 0;
 }
 
@@ -265,19 +410,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   FuzzInput in(data, size);
   const int k = in.Take<uint8_t>() & 1;
-  gProcess = gProcesses[k];
-  FUZZ_CHECK(Restore(gDefaults[k]) == kRTASNoError);
-  while (in.Remaining() > 0)
+  Start(k);
+  bool changed = false;
+  for (int n = 0; n < kMaxOperations && in.Remaining() > 0; ++n)
   {
     switch (in.Take<uint8_t>() % 5)
     {
-      case 0: RestoreOp(in); break;
-      case 1: CompareOp(in); break;
-      case 2: SaveOp(in); break;
-      case 3: ControlOp(in); break;
-      default: SizeOp(in); break;
+      case 0: changed = RestoreOp(in) || changed; break;
+      case 1: changed = CompareOp(in) || changed; break;
+      case 2: changed = SaveOp(in) || changed; break;
+      case 3: changed = ControlOp(in) || changed; break;
+      default: changed = SizeOp(in) || changed; break;
     }
   }
+  if (!changed)
+  {
+    // Refused and read-only calls leave the state as it was.
+    FUZZ_CHECK(Save() == gStartRecord[k]);
+    FUZZ_CHECK(ControlValues() == gStartControls[k]);
+    return 0;
+  }
+  gPristine[k] = false;
   CheckConsistent(k == 0);
   return 0;
 }

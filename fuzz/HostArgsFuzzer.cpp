@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,13 +64,24 @@ const std::vector<ControlSpec> kControls = Controls();
 
 void CheckSetting(const std::string& text)
 {
-  const Setting before{-7, 12345, true, 0.25};
+  const Setting before{-7, 12345, true, 0.25, "0.25"};
   Setting s = before;
   std::string error;
   if (ParseSetting(text, kControls, s, error))
   {
     FUZZ_CHECK(s.control >= 1 && s.control <= static_cast<int32_t>(kControls.size()));
     FUZZ_CHECK(!s.timed || (std::isfinite(s.seconds) && s.seconds >= 0.0));
+    // The exact frame of a time lies where its double says, within the double's error.
+    for (int rate : {1, 44100, 48000, 384000})
+    {
+      if (!s.timed) break;
+      const int64_t frame = FirstFrameAt(s.time, rate);
+      const double want = s.seconds * rate;
+      if (want >= 9.3e18) FUZZ_CHECK(frame == std::numeric_limits<int64_t>::max());
+      if (want < 9.0e18)
+        FUZZ_CHECK(frame >= 0 && static_cast<double>(frame) >= want * (1.0 - 1e-12) - 1e-9 &&
+                   static_cast<double>(frame) <= want * (1.0 + 1e-12) + 1.0);
+    }
     const ControlSpec& c = kControls[static_cast<size_t>(s.control - 1)];
     if (c.controlClass != kRTASControlLinear)
     {
@@ -83,7 +95,7 @@ void CheckSetting(const std::string& text)
   {
     FUZZ_CHECK(!error.empty() && error.find('\n') == std::string::npos);
     FUZZ_CHECK(s.control == before.control && s.controlValue == before.controlValue && s.timed == before.timed &&
-               s.seconds == before.seconds);
+               s.seconds == before.seconds && s.time == before.time);
   }
   double v = 0.0;
   if (ParseDecimal(text, v)) FUZZ_CHECK(std::isfinite(v));

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -100,8 +102,8 @@ bool AudioReader::Read(float* interleaved, int64_t frames, std::string& error)
   return true;
 }
 
-std::unique_ptr<AudioWriter> AudioWriter::Create(const std::string& path, int sampleRate, int channels,
-                                                 SampleFormat format, std::string& error)
+bool PlanOutput(const std::string& path, int sampleRate, int channels, SampleFormat format, int64_t frames,
+                OutputPlan& plan, std::string& error)
 {
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of('/');
@@ -115,12 +117,12 @@ std::unique_ptr<AudioWriter> AudioWriter::Create(const std::string& path, int sa
   if (!container)
   {
     error = "cannot write '" + path + "': the name must end in .wav, .aif, .aiff or .flac";
-    return nullptr;
+    return false;
   }
   if (container == SF_FORMAT_FLAC && format == SampleFormat::kFloat)
   {
     error = "cannot write '" + path + "': FLAC holds no 32-bit floats; choose --bits 16 or --bits 24";
-    return nullptr;
+    return false;
   }
   SF_INFO info{};
   info.samplerate = sampleRate;
@@ -132,10 +134,45 @@ std::unique_ptr<AudioWriter> AudioWriter::Create(const std::string& path, int sa
   {
     error = "cannot write '" + path + "': the format cannot hold " + std::to_string(channels) + " channels at " +
             std::to_string(sampleRate) + " Hz";
-    return nullptr;
+    return false;
   }
+  // WAV and AIFF give sizes in 32 bits; the audio must leave room for the header too.
+  constexpr double kSizeLimit = 4294967295.0, kHeaderRoom = 1024.0;
+  const int sampleBytes = format == SampleFormat::kFloat ? 4 : format == SampleFormat::kPcm16 ? 2 : 3;
+  const double bytes = static_cast<double>(frames) * channels * sampleBytes;
+  plan.format = info.format;
+  plan.rf64Switch = false;
+  if (bytes + kHeaderRoom > kSizeLimit)
+  {
+    if (container == SF_FORMAT_AIFF)
+    {
+      char size[32];
+      std::snprintf(size, sizeof size, "%.1f", bytes / 1073741824.0);
+      error = "cannot write '" + path + "': AIFF holds under 4 GiB of audio and this render makes " + size +
+              " GiB; write .wav (RF64 past 4 GiB) or .flac instead";
+      return false;
+    }
+    if (container == SF_FORMAT_WAV)
+    {
+      plan.format = SF_FORMAT_RF64 | (info.format & SF_FORMAT_SUBMASK);
+      plan.rf64Switch = true;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<AudioWriter> AudioWriter::Create(const std::string& path, int sampleRate, int channels,
+                                                 SampleFormat format, int64_t frames, std::string& error)
+{
+  OutputPlan plan;
+  if (!PlanOutput(path, sampleRate, channels, format, frames, plan, error)) return nullptr;
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = plan.format;
   std::unique_ptr<AudioWriter> writer(new AudioWriter());
   writer->mPath = path;
+  writer->mChannels = channels;
   if (!writer->mOutput.Open(path, error)) return nullptr;
   writer->mFile = sf_open_fd(writer->mOutput.Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!writer->mFile)
@@ -143,11 +180,26 @@ std::unique_ptr<AudioWriter> AudioWriter::Create(const std::string& path, int sa
     error = "cannot write '" + path + "': " + sf_strerror(nullptr);
     return nullptr;
   }
+  // Decided by libsndfile when the file is complete: plain WAV if it fits after all.
+  if (plan.rf64Switch) sf_command(writer->mFile, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   // No time stamp in the file: the same render gives the same bytes.
   sf_command(writer->mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-  // Integer output saturates at full scale instead of wrapping round.
-  sf_command(writer->mFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (format != SampleFormat::kFloat)
+  {
+    // The samples arrive already rounded to whole steps; libsndfile takes them as they
+    // are and saturates those beyond full scale instead of wrapping round.
+    writer->mFullScale = format == SampleFormat::kPcm16 ? 32768.0f : 8388608.0f;
+    sf_command(writer->mFile, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
+    sf_command(writer->mFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  }
   return writer;
+}
+
+float RoundToStep(float sample, float fullScale, bool& clipped)
+{
+  const float steps = std::isnan(sample) ? 0.0f : std::nearbyint(sample * fullScale);
+  clipped = steps > fullScale - 1.0f || steps < -fullScale;
+  return steps;
 }
 
 AudioWriter::~AudioWriter()
@@ -157,6 +209,17 @@ AudioWriter::~AudioWriter()
 
 bool AudioWriter::Write(const float* interleaved, int64_t frames, std::string& error)
 {
+  if (mFullScale > 0.0f)
+  {
+    mSteps.resize(static_cast<size_t>(frames) * static_cast<size_t>(mChannels));
+    for (size_t i = 0; i < mSteps.size(); ++i)
+    {
+      bool clipped = false;
+      mSteps[i] = RoundToStep(interleaved[i], mFullScale, clipped);
+      mClipped += clipped ? 1 : 0;
+    }
+    interleaved = mSteps.data();
+  }
   if (sf_writef_float(mFile, interleaved, frames) != frames)
   {
     error = "cannot write '" + mPath + "': " + sf_strerror(mFile);

@@ -8,6 +8,12 @@ bool SplitArguments(const std::vector<std::string>& args, const std::set<std::st
   for (size_t i = 0; i < args.size(); ++i)
   {
     const std::string& a = args[i];
+    // A script's empty variable: never taken for "no file" or "no value".
+    if (a.empty())
+    {
+      error = "an argument is empty";
+      return false;
+    }
     if (onlyFiles)
     {
       parsed.files.push_back(a);
@@ -18,23 +24,40 @@ bool SplitArguments(const std::vector<std::string>& args, const std::set<std::st
     }
     else if (a.size() > 1 && a[0] == '-')
     {
-      const bool takesValue = withValue.count(a) != 0;
-      if (!takesValue && !flags.count(a))
+      // --name=value is --name value.
+      const size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
+      const std::string name = a.substr(0, equals);
+      const bool takesValue = withValue.count(name) != 0;
+      if (!takesValue && !flags.count(name))
       {
-        error = "unknown option '" + a + "'";
+        error = "unknown option '" + name + "'";
         return false;
       }
-      if (parsed.options.count(a))
+      if (parsed.options.count(name))
       {
-        error = "option '" + a + "' given twice";
+        error = "option '" + name + "' given twice";
         return false;
       }
-      if (takesValue && i + 1 >= args.size())
+      if (!takesValue && equals != std::string::npos)
       {
-        error = "option '" + a + "' needs a value";
+        error = "option '" + name + "' takes no value";
         return false;
       }
-      parsed.options[a] = takesValue ? args[++i] : std::string();
+      std::string value;
+      if (takesValue && equals != std::string::npos)
+      {
+        value = a.substr(equals + 1);
+      }
+      else if (takesValue && i + 1 < args.size())
+      {
+        value = args[++i];
+      }
+      if (takesValue && value.empty())
+      {
+        error = "option '" + name + "' needs a value";
+        return false;
+      }
+      parsed.options[name] = value;
     }
     else if (a.find('=') != std::string::npos)
     {
@@ -61,4 +84,9 @@ bool ParseCount(const std::string& text, long minimum, long maximum, long& value
   if (v < minimum || v > maximum) return false;
   value = v;
   return true;
+}
+
+std::string CountText(long long n, const std::string& noun)
+{
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }

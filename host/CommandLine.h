@@ -15,11 +15,15 @@ struct Arguments
   std::vector<std::string> files;              // in the order given
 };
 
-// `withValue` lists the options that take a value (the next argument), `flags` those
-// that take none. False with a one-line reason for an unknown option, a missing value
+// `withValue` lists the options that take a value (the next argument, or after "=" as
+// in --name=value), `flags` those that take none. False with a one-line reason for an
+// empty argument, an unknown option, a missing or empty value, a value given to a flag
 // or an option given twice.
 bool SplitArguments(const std::vector<std::string>& args, const std::set<std::string>& withValue,
                     const std::set<std::string>& flags, Arguments& out, std::string& error);
 
 // A whole number from `minimum` to `maximum`, written in plain digits. False otherwise.
 bool ParseCount(const std::string& text, long minimum, long maximum, long& value);
+
+// "1 frame", "2 frames": a count with its noun.
+std::string CountText(long long n, const std::string& noun);

@@ -11,6 +11,7 @@
 #include "Phrase.h"
 #include "Snapshot.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace
@@ -25,6 +26,17 @@ int UsageError(const std::string& message)
 {
   std::fprintf(stderr, "droskavel-host: editor: %s (see droskavel-host --help)\n", message.c_str());
   return 2;
+}
+
+bool EndsWithPng(const std::string& path)
+{
+  const std::string suffix = ".png";
+  if (path.size() <= suffix.size() || path[path.size() - suffix.size() - 1] == '/') return false;
+  for (size_t i = 0; i < suffix.size(); ++i)
+  {
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - suffix.size() + i])) != suffix[i]) return false;
+  }
+  return true;
 }
 
 // The audio to loop: the file's channels mixed to one, or the built-in phrase.
@@ -76,6 +88,8 @@ int RunEditor(Bundle& bundle, const std::vector<std::string>& args)
   if (snapshot && (a.options.count("--seconds") || !a.files.empty()))
     return UsageError("--snapshot draws the editor once: it takes no --seconds and no INPUT");
   if (!snapshot && a.options.count("--panel-open")) return UsageError("--panel-open goes with --snapshot");
+  if (snapshot && !EndsWithPng(a.options["--snapshot"]))
+    return UsageError("--snapshot writes a PNG picture: give a name that ends in .png");
   double seconds = 0.0;
   if (a.options.count("--seconds") && (!ParseDecimal(a.options["--seconds"], seconds) || seconds <= 0.0))
     return UsageError("--seconds takes a number of seconds above 0");

@@ -1,7 +1,10 @@
 #include "Bundle.h"
 #include "Commands.h"
+#include "Instance.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -17,6 +20,53 @@ std::string TypeName(const RTASHostInterface& api, int32_t type, int32_t maxChar
   std::string buf(static_cast<size_t>(maxChars) + 1, '\0');
   const RTASResult n = api.GetEffectTypeName(type, maxChars, buf.data());
   return n < 0 ? "(" + ResultText(n) + ")" : buf.substr(0, static_cast<size_t>(n));
+}
+
+// The plain value a user types for a control's default: for a list its entry's text,
+// otherwise the shortest decimal that the host turns into that very control value.
+std::string DefaultText(const ControlSpec& control)
+{
+  const double t = (static_cast<double>(control.defaultValue) + 2147483648.0) / 4294967295.0;
+  const double plain = control.minimum + t * (control.maximum - control.minimum);
+  if (control.controlClass != kRTASControlLinear)
+  {
+    const double entry = std::floor(plain + 0.5);
+    const double at = entry - control.minimum;
+    return at >= 0 && at < static_cast<double>(control.texts.size())
+             ? "\"" + control.texts[static_cast<size_t>(at)] + "\""
+             : ShortestText(entry);
+  }
+  for (int digits = 1; digits <= 17; ++digits)
+  {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, plain);
+    const double value = std::strtod(text, nullptr);
+    if (DoubleToLongControl(value, control.minimum, control.maximum) == control.defaultValue) return ShortestText(value);
+  }
+  return ShortestText(plain);
+}
+
+// One line per host control: what NAME=VALUE takes for it, and its default.
+void PrintControls(const std::vector<ControlSpec>& controls)
+{
+  std::printf("host controls %zu (set one with NAME=VALUE; a list takes a text or its number)\n", controls.size());
+  for (const ControlSpec& c : controls)
+  {
+    std::string range;
+    if (c.controlClass == kRTASControlLinear)
+    {
+      range = ShortestText(c.minimum) + " to " + ShortestText(c.maximum);
+    }
+    else
+    {
+      range = c.controlClass == kRTASControlOnOff ? "on/off:" : "list:";
+      for (size_t i = 0; i < c.texts.size(); ++i)
+      {
+        range += (i ? ", \"" : " \"") + c.texts[i] + "\" (" + ShortestText(c.minimum + static_cast<double>(i)) + ")";
+      }
+    }
+    std::printf("  %2d %-14s %s; default %s\n", c.index, c.name.c_str(), range.c_str(), DefaultText(c).c_str());
+  }
 }
 
 std::string Gestalts(const RTASHostInterface& api, int32_t type)
@@ -81,5 +131,14 @@ int RunInfo(Bundle& bundle, const std::vector<std::string>& /*args*/)
     if (!latency.empty()) std::printf("  latency: %s\n", latency.c_str());
     if (init < 0) ++failures;
   }
+
+  std::string error;
+  std::unique_ptr<Instance> instance = Instance::Create(api, RTAS_FIXED_BLOCK_LENGTH, error);
+  if (!instance)
+  {
+    std::fprintf(stderr, "droskavel-host: %s\n", error.c_str());
+    return 1;
+  }
+  PrintControls(instance->Controls());
   return failures == 0 ? 0 : 1;
 }

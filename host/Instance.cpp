@@ -107,6 +107,7 @@ bool Instance::ReadControls(std::string& error)
     control.controlClass = info.controlClass;
     control.minimum = info.minimum;
     control.maximum = info.maximum;
+    control.defaultValue = info.defaultValue;
     if (info.controlClass != kRTASControlLinear && info.minimum >= 0 && info.maximum >= info.minimum &&
         info.maximum - info.minimum < kMaxEntries)
     {

@@ -9,26 +9,38 @@
 #include "StateFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <limits>
 
 namespace
 {
-volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gSignal = 0; // the interrupting signal, 0 for none
+const char* const kInterrupted = "interrupted; nothing written";
 
-void OnSignal(int) { gInterrupted = 1; }
+void OnSignal(int signal) { gSignal = signal; }
 
-// Interrupting a render ends it between blocks, so the temporary file is removed.
+// Interrupting a render ends it between blocks, so the temporary file is removed. A
+// signal ignored when the program started (nohup, a background job) stays ignored.
 void CatchInterrupts()
 {
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+  {
+    struct sigaction old = {};
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// Once cleaned up, ends by the signal that interrupted, so that the caller (a shell
+// loop, say) sees an interrupted program and stops too.
+int EndBySignal(int signal)
+{
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  return 1; // the signal is blocked: an ordinary failure
 }
 
 int Fail(const std::string& message)
@@ -41,13 +53,6 @@ int UsageError(const std::string& message, bool hint = true)
 {
   std::fprintf(stderr, "droskavel-host: render: %s%s\n", message.c_str(), hint ? " (see droskavel-host --help)" : "");
   return 2;
-}
-
-// The first frame at or after `seconds`; times past any file are "never".
-int64_t FrameAt(double seconds, int sampleRate)
-{
-  const double frame = std::ceil(seconds * sampleRate);
-  return frame < 9.0e18 ? static_cast<int64_t>(frame) : std::numeric_limits<int64_t>::max();
 }
 
 struct Event
@@ -121,9 +126,9 @@ bool RenderAll(Source& source, std::vector<std::unique_ptr<Instance>>& instances
     if (!writer.Write(out.data(), frames, error)) return false;
     at += frames;
     progress.Update(at);
-    if (gInterrupted)
+    if (gSignal)
     {
-      error = "interrupted; nothing written";
+      error = kInterrupted;
       return false;
     }
   }
@@ -204,7 +209,7 @@ int RunRender(Bundle& bundle, const std::vector<std::string>& args)
   std::vector<Event> events;
   for (const Setting& s : settings)
   {
-    events.push_back({s.timed ? FrameAt(s.seconds, source->SampleRate()) : 0, s});
+    events.push_back({s.timed ? FirstFrameAt(s.time, source->SampleRate()) : 0, s});
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.frame < y.frame; });
   for (auto& instance : instances)
@@ -214,13 +219,28 @@ int RunRender(Bundle& bundle, const std::vector<std::string>& args)
   }
 
   CatchInterrupts();
-  std::unique_ptr<AudioWriter> writer = AudioWriter::Create(output, source->SampleRate(), channels, format, error);
+  std::unique_ptr<AudioWriter> writer =
+    AudioWriter::Create(output, source->SampleRate(), channels, format, source->Frames(), error);
   if (!writer) return Fail(error);
 
-  if (!RenderAll(*source, instances, events, static_cast<int32_t>(block), *writer, error)) return Fail(error);
+  if (!RenderAll(*source, instances, events, static_cast<int32_t>(block), *writer, error) || gSignal)
+  {
+    writer.reset(); // removes the temporary file
+    if (!gSignal) return Fail(error);
+    Fail(kInterrupted);
+    return EndBySignal(gSignal);
+  }
   if (!writer->Finish(error)) return Fail(error);
-  std::printf("wrote %s: %lld frames, %d channel%s, %d Hz%s\n", output.c_str(),
-              static_cast<long long>(source->Frames()), channels, channels == 1 ? "" : "s", source->SampleRate(),
+  std::printf("wrote %s: %s, %s, %d Hz%s\n", output.c_str(), CountText(source->Frames(), "frame").c_str(),
+              CountText(channels, "channel").c_str(), source->SampleRate(),
               input.empty() ? " (the built-in phrase)" : "");
+  if (writer->Clipped() > 0)
+  {
+    std::fprintf(stderr, "droskavel-host: note: %s beyond full scale clipped in the %ld-bit output\n",
+                 CountText(writer->Clipped(), "sample").c_str(), bits);
+  }
+  std::fflush(stdout);
+  // Arrived while the file was put in place: it is complete, but the caller still hears.
+  if (gSignal) return EndBySignal(gSignal);
   return 0;
 }

@@ -2,9 +2,11 @@
 
 #include "RTASHostInterface.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -113,6 +115,69 @@ bool ParseDecimal(const std::string& text, double& value)
   return true;
 }
 
+int64_t FirstFrameAt(const std::string& time, int sampleRate)
+{
+  constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+  // time = digits × 10^exponent, digits a whole number.
+  std::string digits;
+  long exponent = 0;
+  size_t i = 0;
+  if (i < time.size() && (time[i] == '+' || time[i] == '-')) ++i;
+  bool fraction = false;
+  for (; i < time.size() && (IsDigit(time[i]) || time[i] == '.'); ++i)
+  {
+    if (time[i] == '.')
+    {
+      fraction = true;
+      continue;
+    }
+    if (!(digits.empty() && time[i] == '0')) digits += time[i];
+    if (fraction) --exponent;
+  }
+  if (i < time.size() && (time[i] == 'e' || time[i] == 'E'))
+  {
+    ++i;
+    const bool negative = i < time.size() && time[i] == '-';
+    if (i < time.size() && (time[i] == '+' || time[i] == '-')) ++i;
+    long e = 0;
+    for (; i < time.size() && IsDigit(time[i]); ++i) e = std::min(e * 10 + (time[i] - '0'), 1000000L);
+    exponent += negative ? -e : e;
+  }
+  if (digits.empty() || sampleRate <= 0) return 0;
+
+  // product = digits × rate, most significant digit first.
+  std::string product;
+  uint64_t carry = 0;
+  for (size_t d = digits.size(); d-- > 0;)
+  {
+    carry += static_cast<uint64_t>(digits[d] - '0') * static_cast<uint64_t>(sampleRate);
+    product.insert(product.begin(), static_cast<char>('0' + carry % 10));
+    carry /= 10;
+  }
+  for (; carry > 0; carry /= 10) product.insert(product.begin(), static_cast<char>('0' + carry % 10));
+
+  // Whole part of product × 10^exponent, and whether anything is left after the point.
+  std::string whole = product;
+  bool remainder = false;
+  if (exponent >= 0)
+  {
+    if (exponent > 19) return kNever;
+    whole.append(static_cast<size_t>(exponent), '0');
+  }
+  else
+  {
+    const size_t cut = static_cast<size_t>(-exponent);
+    const size_t keep = cut >= product.size() ? 0 : product.size() - cut;
+    whole = product.substr(0, keep);
+    remainder = product.find_first_not_of('0', keep) != std::string::npos;
+  }
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  const std::string limit = std::to_string(kNever);
+  if (whole.size() > limit.size() || (whole.size() == limit.size() && whole >= limit)) return kNever;
+  const int64_t frame = whole.empty() ? 0 : std::stoll(whole);
+  return frame + (remainder ? 1 : 0);
+}
+
 int32_t DoubleToLongControl(double value, double minimum, double maximum)
 {
   if (!(maximum > minimum)) return static_cast<int32_t>(-kB);
@@ -178,6 +243,7 @@ bool ParseSetting(const std::string& text, const std::vector<ControlSpec>& contr
     }
     parsed.seconds += 0.0; // -0 becomes 0
     parsed.timed = true;
+    parsed.time = when;
   }
   const ControlSpec* control = Find(controls, name);
   if (!control)

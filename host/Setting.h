@@ -17,6 +17,7 @@ struct ControlSpec
   double minimum = 0.0;             // the plain range (list and on/off: 0 to entries - 1)
   double maximum = 0.0;
   std::vector<std::string> texts;   // list and on/off: the text of each entry, in order
+  int32_t defaultValue = 0;         // the default, as a control value
 };
 
 // One parsed setting: which control gets which control value, and when.
@@ -26,6 +27,7 @@ struct Setting
   int32_t controlValue = 0;  // the value to write
   bool timed = false;        // false: before the first frame
   double seconds = 0.0;      // timed: when, in seconds from the start (finite, 0 or above)
+  std::string time;          // timed: that time as written, without the "s"
 };
 
 // Parses "NAME=VALUE" or "NAME@SECONDS=VALUE" against the controls. VALUE is a plain
@@ -41,6 +43,12 @@ bool ParseSettings(const std::vector<std::string>& texts, const std::vector<Cont
 // A decimal number as a person types it ("60", "-40", "0.5", "2e3"): no spaces, no hex,
 // no "inf" or "nan", and finite. False for anything else.
 bool ParseDecimal(const std::string& text, double& value);
+
+// The first frame at or after `time` seconds (a decimal that ParseDecimal takes, not
+// below 0) at `sampleRate` frames a second: ceil(time × rate), worked out from the
+// decimal digits exactly, so that a time that names a frame gives that frame. A frame
+// beyond the 64-bit range gives INT64_MAX, which no file reaches.
+int64_t FirstFrameAt(const std::string& time, int sampleRate);
 
 // The shortest decimal text that reads back as `value` ("28.22", "-90", "1e+300").
 std::string ShortestText(double value);

@@ -6,6 +6,8 @@
 #include "OutputFile.h"
 #include "StateFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -46,6 +48,11 @@ std::unique_ptr<Instance> Configured(Bundle& bundle, const std::vector<std::stri
       code = UsageError("a saved state has no times: '" + texts[&s - settings.data()] + "'");
       return nullptr;
     }
+    if (s.control == Instance::kBypassControl)
+    {
+      code = UsageError("the saved state holds no bypass: leave out '" + texts[&s - settings.data()] + "'");
+      return nullptr;
+    }
     const RTASResult result = instance->SetControl(s.control, s.controlValue);
     if (result < 0)
     {
@@ -74,6 +81,24 @@ std::string Printable(const std::string& s)
   std::string out;
   for (char c : s) out += (c >= 32 && c < 127) ? c : '?';
   return out;
+}
+
+// A value of the record by its parameter: the number, and a list's text after `gap`.
+std::string ValueWithText(const Instance& instance, size_t i, double value, const char* gap)
+{
+  const ControlSpec* control = instance.ParameterControl(static_cast<int>(i));
+  std::string text = ShortestText(value);
+  if (control && control->controlClass != kRTASControlLinear)
+  {
+    text += gap + ("(" + Printable(instance.ValueText(control->index, ControlValueOfPlain(*control, value))) + ")");
+  }
+  return text;
+}
+
+std::string ParameterName(const Instance& instance, size_t i)
+{
+  const ControlSpec* control = instance.ParameterControl(static_cast<int>(i));
+  return control ? Printable(control->name) : "(no control)";
 }
 
 int Save(Bundle& bundle, const Arguments& a)
@@ -116,15 +141,8 @@ int Show(Bundle& bundle, const Arguments& a)
   const size_t count = (record.size() - kRecordHeaderSize) / 8;
   for (size_t i = 0; i < count; ++i)
   {
-    const double value = RecordValue(record, i);
-    const ControlSpec* control = instance->ParameterControl(static_cast<int>(i));
-    std::string text;
-    if (control && control->controlClass != kRTASControlLinear)
-    {
-      text = "  (" + Printable(instance->ValueText(control->index, ControlValueOfPlain(*control, value))) + ")";
-    }
-    std::printf("%2zu %-12s %s%s\n", i, control ? Printable(control->name).c_str() : "(no control)",
-                ShortestText(value).c_str(), text.c_str());
+    std::printf("%2zu %-12s %s\n", i, ParameterName(*instance, i).c_str(),
+                ValueWithText(*instance, i, RecordValue(record, i), "  ").c_str());
   }
   return 0;
 }
@@ -141,9 +159,22 @@ int Compare(Bundle& bundle, const Arguments& a)
   std::string error;
   if (!Load(*instance, path, record, error)) return Fail(error, 2);
   bool equal = false;
-  const RTASResult result = instance->CompareRecord(record, equal);
+  RTASResult result = instance->CompareRecord(record, equal);
+  std::vector<uint8_t> current;
+  if (result >= 0 && !equal) result = instance->GetRecord(current);
   if (result < 0) return Fail(RefusalText(path, result), 2);
   std::printf("%s\n", equal ? "equal" : "not equal");
+  // Each value that differs, by the plug-in's own test: in single precision, by 1e-5 or more.
+  const size_t shorter = std::min(record.size(), current.size());
+  const size_t count = equal || shorter < kRecordHeaderSize ? 0 : (shorter - kRecordHeaderSize) / 8;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const double inFile = RecordValue(record, i), inInstance = RecordValue(current, i);
+    const float difference = static_cast<float>(inInstance) - static_cast<float>(inFile);
+    if (std::fabs(static_cast<double>(difference)) < 1e-5) continue;
+    std::printf("  %s: %s in the file, %s in the instance\n", ParameterName(*instance, i).c_str(),
+                ValueWithText(*instance, i, inFile, " ").c_str(), ValueWithText(*instance, i, inInstance, " ").c_str());
+  }
   return equal ? 0 : 1;
 }
 } // namespace

@@ -13,8 +13,9 @@ void Usage(FILE* to)
 {
   std::fprintf(to,
                "usage: droskavel-host [--bundle DIR] COMMAND [ARGS]\n"
-               "commands:\n"
-               "  info    show the plug-in's group and effect types\n"
+               "commands (an option's value follows it, or \"=\": --block 64, --block=64):\n"
+               "  info    show the plug-in's group, effect types and host controls (names,\n"
+               "          ranges, list texts, defaults)\n"
                "  render [OPTIONS] [NAME=VALUE...] [INPUT] OUTPUT\n"
                "          render INPUT (WAV, AIFF, FLAC...) through one instance per channel into\n"
                "          OUTPUT (.wav, .aif, .aiff or .flac; same rate and channels); without\n"
@@ -26,7 +27,8 @@ void Usage(FILE* to)
                "          --bypass            master bypass on: the output is the input\n"
                "          --state FILE        restore a saved state first (settings apply after it)\n"
                "          --block N           frames per block, 1 to 65536 (default 512)\n"
-               "          --bits 16|24|32     output samples: 16- or 24-bit PCM, 32-bit float (default)\n"
+               "          --bits 16|24|32     output samples: 16- or 24-bit PCM (rounded, saturating at\n"
+               "                              full scale), 32-bit float (default)\n"
                "          --                  every later argument is a file\n"
                "  state save [NAME=VALUE...] FILE     write the saved-state record of an instance\n"
                "  state show FILE                     print a saved-state record\n"
@@ -45,10 +47,17 @@ int main(int argc, char** argv)
 {
   std::string bundleDir = DROSKAVEL_DEFAULT_BUNDLE;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "--bundle")
+  if (!args.empty() && (args[0] == "--bundle" || args[0].rfind("--bundle=", 0) == 0))
   {
-    bundleDir = args[1];
-    args.erase(args.begin(), args.begin() + 2);
+    const bool joined = args[0] != "--bundle";
+    bundleDir = joined ? args[0].substr(9) : args.size() > 1 ? args[1] : std::string();
+    if (bundleDir.empty())
+    {
+      std::fprintf(stderr,
+                   "droskavel-host: --bundle needs a value, a NAME.bundle folder (see droskavel-host --help)\n");
+      return 2;
+    }
+    args.erase(args.begin(), args.begin() + (joined ? 1 : 2));
   }
   if (args.empty() || args[0] == "--help" || args[0] == "-h")
   {
@@ -71,8 +80,10 @@ int main(int argc, char** argv)
   if (command == "editor") run = RunEditor;
   if (!run)
   {
-    std::fprintf(stderr, "droskavel-host: unknown command '%s'\n", command.c_str());
-    Usage(stderr);
+    std::fprintf(stderr,
+                 "droskavel-host: unknown command '%s'; give info, render, state or editor "
+                 "(see droskavel-host --help)\n",
+                 command.c_str());
     return 2;
   }
 

@@ -50,6 +50,21 @@ public:
     }
   }
 
+  // Room for `size` bytes in all, so that the values that follow grow the chunk once;
+  // false when it could not grow.
+  bool Reserve(int size)
+  {
+    try
+    {
+      if (size > 0) mBytes.reserve(static_cast<size_t>(size));
+      return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+      return false;
+    }
+  }
+
   int Size() const { return static_cast<int>(mBytes.size()); }
   const uint8_t* GetBytes() const { return mBytes.data(); }
 

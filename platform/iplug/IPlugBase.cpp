@@ -89,6 +89,7 @@ void IPlugBase::EndInformHostOfParamChange(int) {}
 bool IPlugBase::SerializeParams(ByteChunk* pChunk)
 {
   IMutexLock lock(this);
+  if (!pChunk->Reserve(pChunk->Size() + NParams() * static_cast<int>(sizeof(double)))) return false;
   for (int i = 0; i < NParams(); ++i)
   {
     const double v = GetParam(i)->Value();

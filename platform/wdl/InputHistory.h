@@ -20,6 +20,14 @@ public:
     mStart = -keep;
   }
 
+  // Back to silence at time 0, as Init leaves it.
+  void Clear()
+  {
+    mBuffer.Zero();
+    mStart = -mKeep;
+    mFill = mKeep;
+  }
+
   // Time of the next sample to come.
   long long End() const { return mStart + mFill; }
 

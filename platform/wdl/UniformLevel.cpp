@@ -59,6 +59,12 @@ void UniformLevel::Init(const float* taps, int count, int partition)
   mBins = (partition + 1 + kBinMultiple - 1) / kBinMultiple * kBinMultiple;
 }
 
+void UniformLevel::Clear()
+{
+  std::fill(mEnds.get(), mEnds.get() + mSegments, LLONG_MIN);
+  mAheadStart = LLONG_MIN;
+}
+
 int UniformLevel::Slot(long long end) const
 {
   // P is a power of two: the shift rounds towards minus infinity, also before time 0.

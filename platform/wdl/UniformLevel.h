@@ -21,6 +21,9 @@ public:
   // All `count` ≥ 1 taps in partitions of `partition` (a power of two) taps.
   void Init(const float* taps, int count, int partition);
 
+  // Forgets every kept spectrum, for input that starts again at time 0; the response stays.
+  void Clear();
+
   int Partition() const { return mPartition; }
   int Segments() const { return mSegments; }
   // Input samples a cell or Ahead reads before its own start, at most.

@@ -11,7 +11,8 @@
 //
 // Threading: not thread-safe; the owner serialises all calls. The constructor and
 // SetImpulse allocate and plan FFTs (never call them on a path that must not
-// allocate); engines on different threads may load at the same time. Add/Avail/Get/
+// allocate), except that SetImpulse with the response in use, or the one in use before
+// it, only clears; engines on different threads may load at the same time. Add/Avail/Get/
 // Advance never lock and never allocate as long as the ready output, queued plus
 // added, fits the room reserved at construction (4096 frames). No block size is
 // declared, so a larger block grows that room once, inside Add, and later blocks of
@@ -30,7 +31,8 @@ public:
 
   // Discards everything held (response, queued input and output) and rebuilds from
   // channel 0 of `impulse`, starting at `impulse_offset` and at most `max_imp_size`
-  // samples (0: all). The FFT sizes are the engine's choice; `maxfft_size` and
+  // samples (0: all); the response in use until then is kept aside, so that a change
+  // back to it needs no new build. The FFT sizes are the engine's choice; `maxfft_size` and
   // `known_blocksize` are hints only and 0 means none. Only zero latency is
   // offered, whatever `latency_allowed` asks. Returns the latency: 0.
   // Throws std::bad_alloc when memory runs out; the engine then holds no response

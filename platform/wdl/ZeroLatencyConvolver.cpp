@@ -112,3 +112,10 @@ void ZeroLatencyConvolver::Short(long long t, int n, float* out)
     n -= m;
   }
 }
+
+void ZeroLatencyConvolver::Clear()
+{
+  mInput.Clear();
+  for (int l = 0; l < mLevelCount; ++l) mLevels[l].Clear();
+  mShortGrid = 0;
+}

@@ -51,6 +51,9 @@ public:
   // `in` and `out` must not overlap.
   void Process(const float* in, float* out, int n);
 
+  // Back to silence exactly as a new convolver starts; the response stays.
+  void Clear();
+
 private:
   // The n samples from time t (already in the history).
   void Span(long long t, int n, float* out);

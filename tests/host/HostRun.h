@@ -10,11 +10,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -85,24 +87,48 @@ protected:
   }
 
   // Runs droskavel-host with these arguments in the test's folder, without a shell.
-  HostResult Run(const std::vector<std::string>& args) const
+  HostResult Run(const std::vector<std::string>& args) const { return Finish(Start(args)); }
+  // The same without the "--bundle DIR" that Run puts first.
+  HostResult RunWithoutBundle(const std::vector<std::string>& args) const { return Finish(Start(args, false)); }
+
+  // Runs droskavel-host as a user without special rights: as root, as the user nobody
+  // (uid and gid 65534, the test's folder opened to everyone); otherwise as the caller.
+  // Code 127: it could not be started so.
+  HostResult RunUnprivileged(const std::vector<std::string>& args) const
   {
-    HostResult result;
-    const pid_t pid = Start(args);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
-    result.out = Slurp(OutPath());
-    result.err = Slurp(ErrPath());
-    unlink(OutPath().c_str());
-    unlink(ErrPath().c_str());
-    return result;
+    if (geteuid() != 0) return Run(args);
+    chmod(dir.c_str(), 0777);
+    std::vector<std::string> all = {DROSKAVEL_HOST_EXE, "--bundle", DROSKAVEL_BUNDLE_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = OutPath(), err = ErrPath();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+      // Only calls that are safe after fork from here on.
+      const int in = open("/dev/null", O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
+                e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0 ||
+          setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(127);
+      execve(argv[0], argv.data(), environ);
+      _exit(127);
+    }
+    return Finish(pid);
   }
 
   // Starts droskavel-host and returns at once with its process ID (0 when it failed to
   // start); its output goes where Run reads it from.
-  pid_t Start(const std::vector<std::string>& args) const
+  pid_t Start(const std::vector<std::string>& args, bool withBundle = true) const
   {
-    std::vector<std::string> all = {DROSKAVEL_HOST_EXE, "--bundle", DROSKAVEL_BUNDLE_DIR};
+    std::vector<std::string> all = {DROSKAVEL_HOST_EXE};
+    if (withBundle)
+    {
+      all.push_back("--bundle");
+      all.push_back(DROSKAVEL_BUNDLE_DIR);
+    }
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -119,6 +145,19 @@ protected:
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0) << DROSKAVEL_HOST_EXE;
     return spawned == 0 ? pid : 0;
+  }
+
+  // Waits for a program Start made and collects what it printed.
+  HostResult Finish(pid_t pid) const
+  {
+    HostResult result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+    result.out = Slurp(OutPath());
+    result.err = Slurp(ErrPath());
+    unlink(OutPath().c_str());
+    unlink(ErrPath().c_str());
+    return result;
   }
 
   static std::string Slurp(const std::string& path)

@@ -124,6 +124,28 @@ TEST_F(HostRender, ATimedChangeTakesEffectOnItsFrame)
   EXPECT_LE(first, 22051u);
   EXPECT_EQ(ReadAudio("never.wav").samples, plain);
   EXPECT_EQ(ReadAudio("zero.wav").samples, ReadAudio("untimed.wav").samples);
+
+  // A decimal time that names a frame exactly gives that frame, whatever its double
+  // makes of it (0.07 × 44100 is 3087.0000000000005 in doubles). The master level
+  // reaches the output on its own frame; before it, the split block may differ only by
+  // the engines' rounding.
+  struct Exact { int rate; const char* setting; size_t frame; };
+  const Exact exact[] = {
+    {44100, "Master@0.07=80", 3087},
+    {44100, "Master@0.07s=80", 3087},
+    {44100, "Master@7e-2=80", 3087},
+    {48000, "Master@0.017=80", 816},
+    {48000, "Master@0.0170000001=80", 817},
+    {44100, "Master@0.5=80", 22050},
+  };
+  for (const Exact& e : exact)
+  {
+    SCOPED_TRACE(e.setting);
+    WriteAudio("rate.wav", Mono(Signal(26460, 55.0), e.rate));
+    ASSERT_EQ(Run({"render", "rate.wav", "before.wav"}).code, 0);
+    ASSERT_EQ(Run({"render", e.setting, "rate.wav", "after.wav"}).code, 0);
+    EXPECT_EQ(FirstDifference(ReadAudio("before.wav").samples, ReadAudio("after.wav").samples, 5e-7f), e.frame);
+  }
 }
 
 TEST_F(HostRender, SettingsByValueTextOrIndexAndTheirFailures)
@@ -139,6 +161,10 @@ TEST_F(HostRender, SettingsByValueTextOrIndexAndTheirFailures)
     {{"--bits", "16"}, 0},
     {{"--bits", "24"}, 0},
     {{"--block", "65536"}, 0},
+    {{"--block=64", "--bits=24"}, 0},
+    {{"--state=missing.state"}, 1},
+    {{"--block="}, 2},
+    {{"--bypass=on"}, 2},
     {{"Gain=abc"}, 2},
     {{"Foo=1"}, 2},
     {{"Gain=1e999"}, 2},
@@ -203,18 +229,53 @@ TEST_F(HostRender, CommandLineShapes)
     {{"state", "save"}, 2},
     {{"state", "show"}, 2},
     {{"state", "compare"}, 2},
+    // An empty argument (a script's empty variable) is never "no file".
+    {{"render", "", "out.wav"}, 2},
+    {{"render", "in.wav", ""}, 2},
+    {{"render", ""}, 2},
+    {{"render", "--state", "", "in.wav", "out.wav"}, 2},
+    {{"state", "save", ""}, 2},
+    {{"state", "show", ""}, 2},
+    {{"editor", ""}, 2},
+    {{"editor", "--snapshot", ""}, 2},
+    // A picture goes to a .png file.
+    {{"editor", "--snapshot", "picture.txt"}, 2},
+    {{"editor", "--snapshot", "picture"}, 2},
+    {{"editor", "--snapshot=picture.jpg"}, 2},
   };
   for (const Case& c : cases)
   {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "'" + a + "' ";
+    SCOPED_TRACE(shown);
     const HostResult r = Run(c.args);
-    EXPECT_EQ(r.code, c.code) << (c.args.empty() ? "" : c.args[0]) << ": " << r.err;
+    EXPECT_EQ(r.code, c.code) << r.err;
+    // One line per error: no usage dumped on top of it (only a bare call shows it).
+    if (c.code != 0 && !c.args.empty())
+    {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
   }
+  EXPECT_NE(Run({"frob"}).err.find("--help"), std::string::npos); // with a hint where to look
+  // The bundle option, given before the command, in both forms.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--bundle"}, {"--bundle="},
+                                                                                     {"--bundle", ""}})
+  {
+    const HostResult r = RunWithoutBundle(args);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("--bundle needs a value"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(RunWithoutBundle({std::string("--bundle=") + DROSKAVEL_BUNDLE_DIR, "info"}).code, 0);
   const HostResult help = Run({"render", "--help"});
   EXPECT_NE(help.out.find("render [OPTIONS]"), std::string::npos);
   EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
   // A file whose name starts with "-" or holds "=" follows "--".
   ASSERT_EQ(Run({"render", "--", "in.wav", "-odd=name.wav"}).code, 0);
   EXPECT_TRUE(Exists("-odd=name.wav"));
+  // Counts read as English.
+  WriteAudio("one.wav", Mono({0.25f}));
+  EXPECT_EQ(Run({"render", "one.wav", "one-out.wav"}).out, "wrote one-out.wav: 1 frame, 1 channel, 44100 Hz\n");
 }
 
 TEST_F(HostRender, OtherSampleRatesAndIntegerOutput)
@@ -228,19 +289,54 @@ TEST_F(HostRender, OtherSampleRatesAndIntegerOutput)
   EXPECT_NE(r.err.find("44100"), std::string::npos); // a note that the amplifier is voiced for 44100 Hz
   EXPECT_EQ(ReadAudio("out48.wav").sampleRate, 48000);
 
-  // Integer output saturates at full scale instead of wrapping round.
+  // Integer output saturates at full scale instead of wrapping round, and says how
+  // many samples it clipped.
   r = Run({"render", "--bypass", "--bits", "16", "in48.wav", "out16.wav"});
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("2 samples beyond full scale clipped in the 16-bit output\n"), std::string::npos) << r.err;
   Audio out = ReadAudio("out16.wav");
   EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   EXPECT_EQ(out.samples[5], 32767.0f / 32768.0f);
   EXPECT_EQ(out.samples[6], -1.0f);
   r = Run({"render", "--bypass", "--bits", "24", "in48.wav", "out24.flac"});
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("2 samples beyond full scale clipped in the 24-bit output\n"), std::string::npos) << r.err;
   out = ReadAudio("out24.flac");
   EXPECT_EQ(out.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
   EXPECT_EQ(out.samples[6], -1.0f);
-  EXPECT_NEAR(out.samples[100], s[100], 1.0 / 8388608.0);
+  EXPECT_NEAR(out.samples[100], s[100], 0.5 / 8388608.0);
+
+  // Each sample goes to the nearest step (a tie to the even one); only those beyond
+  // full scale count as clipped.
+  for (const int bits : {16, 24})
+  {
+    SCOPED_TRACE(bits);
+    const float lsb = bits == 16 ? 1.0f / 32768.0f : 1.0f / 8388608.0f;
+    const float top = bits == 16 ? 32767.0f : 8388607.0f;
+    struct Step { float in; float steps; };
+    const Step steps[] = {{0.7f, 1}, {-0.3f, 0}, {1.3f, 1}, {-1.7f, -2}, {0.5f, 0}, {1.5f, 2}, {-0.5f, 0},
+                          {-2.5f, -2}, {top, top}, {top + 0.5f, top}, {-top - 1, -top - 1}};
+    std::vector<float> in;
+    for (const Step& x : steps) in.push_back(x.in * lsb);
+    in.push_back(1.0f);  // clipped
+    in.push_back(-1.0f); // full scale, not clipped
+    WriteAudio("steps.wav", Mono(in));
+    r = Run({"render", "--bypass", "--bits", std::to_string(bits), "steps.wav", "steps-out.wav"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("note: 2 samples beyond full scale clipped"), std::string::npos) << r.err;
+    out = ReadAudio("steps-out.wav");
+    ASSERT_EQ(out.samples.size(), in.size());
+    for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(out.samples[i] / lsb, steps[i].steps) << steps[i].in;
+    EXPECT_EQ(out.samples[std::size(steps)], top * lsb);
+    EXPECT_EQ(out.samples[std::size(steps) + 1], -1.0f);
+  }
+  // Nothing clipped, nothing said; float output clips nothing.
+  WriteAudio("in.wav", Mono(Signal(4800, 55.0)));
+  r = Run({"render", "--bypass", "--bits", "16", "in.wav", "quiet.wav"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  r = Run({"render", "--bypass", "in48.wav", "float.wav"});
+  EXPECT_EQ(r.err.find("clipped"), std::string::npos) << r.err;
   r = Run({"render", "--bypass", "in48.wav", "out.aiff"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadAudio("out.aiff").samples, s);

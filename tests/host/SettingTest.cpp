@@ -70,6 +70,51 @@ TEST(HostSetting, AcceptedSettingsGiveTheLibrarysControlValues)
   }
 }
 
+TEST(HostSetting, ATimeGivesTheFirstFrameAtOrAfterItExactly)
+{
+  constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+  struct Case { const char* time; int rate; int64_t frame; };
+  const Case cases[] = {
+    {"0.07", 44100, 3087},  // 3087.0000000000005 in doubles
+    {"0.017", 48000, 816},  // 816.0000000000001 in doubles
+    {".07", 44100, 3087},
+    {"7e-2", 44100, 3087},
+    {"0.7E-1", 44100, 3087},
+    {"0.0700000000000000000001", 44100, 3088},
+    {"0.0699999999999999999999", 44100, 3087},
+    {"0.5", 44100, 22050},
+    {"1.5", 44100, 66150},
+    {"2", 1, 2},
+    {"2.5", 1, 3},
+    {"0", 44100, 0},
+    {"-0", 44100, 0},
+    {"+0.00", 48000, 0},
+    {"0e5", 48000, 0},
+    {"1e-400", 44100, 1},   // after time 0, however little
+    {"1e-5", 44100, 1},
+    {"1e-5", 100000, 1},
+    {"1.00001e-5", 100000, 2},
+    {"100", 384000, 38400000},
+    {"209146758205323", 44100, 9223372036854744300},
+    {"209146758205324", 44100, kNever},
+    {"1e300", 44100, kNever},
+    {"1e19", 1, kNever},
+    {"9223372036854775806", 1, 9223372036854775806},
+    {"9223372036854775806.5", 1, kNever},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.time) + " at " + std::to_string(c.rate));
+    EXPECT_EQ(FirstFrameAt(c.time, c.rate), c.frame);
+  }
+  // A setting keeps its time as written, for this.
+  Setting s;
+  std::string error;
+  ASSERT_TRUE(ParseSetting("Gain@0.07s=60", Controls(), s, error)) << error;
+  EXPECT_EQ(s.time, "0.07");
+  EXPECT_EQ(FirstFrameAt(s.time, 44100), 3087);
+}
+
 TEST(HostSetting, RefusedSettingsSayWhyInOneLineAndLeaveTheResultAlone)
 {
   struct Case { const char* text; const char* why; };
@@ -184,13 +229,28 @@ TEST(HostCommandLine, ArgumentsSortIntoOptionsSettingsAndFiles)
   EXPECT_EQ(a.settings, (std::vector<std::string>{"Gain=60", "Threshold=-40"}));
   EXPECT_EQ(a.files, (std::vector<std::string>{"in.wav", "--odd", "a=b.wav"}));
 
+  // --name=value wherever --name value; a value may hold "=" itself.
+  ASSERT_TRUE(SplitArguments({"--block=32", "--state=a=b.state", "--bypass", "in.wav"}, {"--block", "--state"},
+                             {"--bypass"}, a, error))
+    << error;
+  EXPECT_EQ(a.options,
+            (std::map<std::string, std::string>{{"--block", "32"}, {"--state", "a=b.state"}, {"--bypass", ""}}));
+  EXPECT_EQ(a.files, std::vector<std::string>{"in.wav"});
+
   struct Bad { std::vector<std::string> args; const char* why; };
   const Bad bad[] = {
     {{"--frob"}, "unknown option '--frob'"},
     {{"--block"}, "option '--block' needs a value"},
     {{"--bypass", "--bypass"}, "option '--bypass' given twice"},
     {{"--block", "1", "--block", "2"}, "option '--block' given twice"},
-    {{"--block=32"}, "unknown option '--block=32'"},
+    {{"--block=1", "--block", "2"}, "option '--block' given twice"},
+    {{"--frob=32"}, "unknown option '--frob'"},
+    {{"--block="}, "option '--block' needs a value"},
+    {{"--block", ""}, "option '--block' needs a value"},
+    {{"--bypass=1"}, "option '--bypass' takes no value"},
+    {{"Gain=60", ""}, "an argument is empty"},
+    {{"", "out.wav"}, "an argument is empty"},
+    {{"--", ""}, "an argument is empty"},
   };
   for (const Bad& b : bad)
   {

@@ -43,13 +43,17 @@ TEST_F(HostState, SaveWritesTheRecordOfAnInstanceWithTheSettings)
   EXPECT_EQ(Value(set, 12), -10.0);
   EXPECT_EQ(Value(set, 1), 25.0);
 
-  // Bad settings and timed ones are refused, and nothing is written.
-  for (const char* bad : {"Gain=abc", "Gain@1=50", "Foo=1"})
+  // Bad settings, timed ones and the bypass, which the record does not hold, are
+  // refused in one line, and nothing is written.
+  for (const char* bad : {"Gain=abc", "Gain@1=50", "Foo=1", "Master Bypass=On", "Master Bypass=Off"})
   {
     r = Run({"state", "save", bad, "bad.state"});
     EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(Exists("bad.state")) << bad;
   }
+  EXPECT_NE(Run({"state", "save", "Master Bypass=On", "bad.state"}).err.find("the saved state holds no bypass"),
+            std::string::npos);
   EXPECT_EQ(Listing(), (std::set<std::string>{"default.state", "set.state"}));
 }
 
@@ -71,13 +75,21 @@ TEST_F(HostState, CompareAnswersWithItsExitCode)
 {
   ASSERT_EQ(Run({"state", "save", "Gain=60", "s.state"}).code, 0);
   struct Case { std::vector<std::string> settings; int code; const char* out; };
+  // When not equal, each value that differs by the plug-in's test, file and instance.
   const Case cases[] = {
     {{"Gain=60"}, 0, "equal\n"},
     {{"Gain=60", "Input=25"}, 0, "equal\n"},
-    {{}, 1, "not equal\n"},
-    {{"Gain=61"}, 1, "not equal\n"},
-    {{"Gain=60", "Cabinet=2"}, 1, "not equal\n"},
+    {{}, 1, "not equal\n  Gain: 60.000000005448236 in the file, 28.22 in the instance\n"},
+    {{"Gain=61"}, 1, "not equal\n  Gain: 60.000000005448236 in the file, 61.000000009313226 in the instance\n"},
+    {{"Gain=60", "Cabinet=2"}, 1, "not equal\n  Cabinet: 0 (Vorgal Cab) in the file, 2 (Omblin Cab) in the instance\n"},
+    {{"Gain=60.0001"}, 1, "not equal\n  Gain: 60.000000005448236 in the file, 60.0000999895856 in the instance\n"},
+    {{"Gain=60.000001"}, 0, "equal\n"}, // within the plug-in's tolerance
+    {{"Threshold=-89", "Treb=0"},
+     1,
+     "not equal\n  Gain: 60.000000005448236 in the file, 28.22 in the instance\n"
+     "  Treb: 66.6 in the file, 0 in the instance\n  Threshold: -90 in the file, -89.00000000349246 in the instance\n"},
     {{"Gain=x"}, 2, ""},
+    {{"Gain=60", "Master Bypass=On"}, 2, ""}, // the record holds no bypass
   };
   for (const Case& c : cases)
   {

@@ -169,7 +169,16 @@ TEST_F(ResetChangeTest, ChangeAllocatesOnlyForTheEngines)
 {
   plug.Reset();
   const float* before = probe.PreampImpulse().GetSamples(0);
-  long changeAllocations = 0, rebuildAllocations = 0;
+  long changeAllocations = 0, rebuildAllocations = 0, sameAllocations = -1;
+  {
+    // The same selection: each engine keeps its response and only forgets its history.
+    AllocationProbe count;
+    plug.Change();
+    sameAllocations = count.Count();
+  }
+  EXPECT_EQ(sameAllocations, 0);
+  probe.PreampModel() = 1;
+  probe.Cabinet() = 2;
   {
     AllocationProbe count;
     plug.Change();

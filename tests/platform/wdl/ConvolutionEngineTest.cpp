@@ -26,11 +26,16 @@ std::vector<float> Noise(int count, unsigned seed)
   return v;
 }
 
+void Fill(WDL_ImpulseBuffer& buffer, const std::vector<float>& taps)
+{
+  buffer.SetLength(static_cast<int>(taps.size()));
+  std::copy(taps.begin(), taps.end(), buffer.GetSamples(0));
+}
+
 void Load(WDL_ConvolutionEngine_Div& engine, const std::vector<float>& taps)
 {
   WDL_ImpulseBuffer buffer;
-  buffer.SetLength(static_cast<int>(taps.size()));
-  std::copy(taps.begin(), taps.end(), buffer.GetSamples(0));
+  Fill(buffer, taps);
   EXPECT_EQ(engine.SetImpulse(&buffer), 0);
 }
 
@@ -278,6 +283,38 @@ TEST(ConvolutionEngine, RebuildDropsAllHistory)
     const std::vector<float> y = Stream(engine, std::vector<float>(2000, 0.0f), {block});
     EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return v == 0.0f; })) << "block " << block;
   }
+
+  // The response in use, or the one in use before it, loaded again in the middle of
+  // partitions of every size, is taken up without allocating and gives exactly what a
+  // new engine gives.
+  const std::vector<float> longer = Noise(5000, 25);
+  Load(engine, first);
+  Load(engine, longer);
+  for (const std::vector<float>* h : {&longer, &first, &first, &longer, &first})
+  {
+    Stream(engine, Noise(4321, 26), {129, 3});
+    WDL_ImpulseBuffer buffer;
+    Fill(buffer, *h);
+    {
+      AllocationProbe probe;
+      EXPECT_EQ(engine.SetImpulse(&buffer), 0);
+      EXPECT_EQ(probe.Count(), 0) << h->size() << " taps";
+    }
+    WDL_ConvolutionEngine_Div fresh;
+    Load(fresh, *h);
+    EXPECT_EQ(Stream(engine, x, {33, 512, 1}), Stream(fresh, x, {33, 512, 1})) << h->size() << " taps";
+  }
+  // Only one is kept aside: after a third response, the one before the last is built
+  // anew (in use: the first, aside: the longer one).
+  for (const std::vector<float>* h : {&second, &longer})
+  {
+    WDL_ImpulseBuffer buffer;
+    Fill(buffer, *h);
+    AllocationProbe probe;
+    EXPECT_EQ(engine.SetImpulse(&buffer), 0);
+    EXPECT_GT(probe.Count(), 0) << h->size() << " taps";
+  }
+  ExpectConvolution(longer, x, Stream(engine, x, {33, 512, 1}));
 }
 
 TEST(ConvolutionEngine, WithoutResponseEveryBlockComesBackSilent)
