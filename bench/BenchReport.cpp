@@ -11,7 +11,7 @@ void SetPerSample(benchmark::State& state, long long samples)
   state.SetItemsProcessed(samples);
   // Seconds per sample, shown with an SI prefix (n for nanoseconds).
   state.counters["per_sample"] =
-      benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 std::vector<float> Noise(int count, unsigned seed, float decay)

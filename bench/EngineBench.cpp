@@ -24,7 +24,10 @@ constexpr int kTaps = 512;
 constexpr int kMaxBlock = 1024;
 const int kSizes[] = {32, 64, 256, 1024};
 
-std::vector<float> Response() { return bench::Noise(kTaps, 1, 0.01f); }
+std::vector<float> Response()
+{
+  return bench::Noise(kTaps, 1, 0.01f);
+}
 
 void Load(WDL_ConvolutionEngine_Div& engine, const std::vector<float>& h)
 {
@@ -106,8 +109,14 @@ void Fir(benchmark::State& state, bench::SimdFir::Isa isa)
   }
   bench::SetPerSample(state, samples);
 }
-void FirSse42(benchmark::State& state) { Fir(state, bench::SimdFir::Isa::kSse42); }
-void FirAvx2(benchmark::State& state) { Fir(state, bench::SimdFir::Isa::kAvx2); }
+void FirSse42(benchmark::State& state)
+{
+  Fir(state, bench::SimdFir::Isa::kSse42);
+}
+void FirAvx2(benchmark::State& state)
+{
+  Fir(state, bench::SimdFir::Isa::kAvx2);
+}
 
 // Argument: block size; 0 stands for the random sizes.
 BENCHMARK(Engine)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024)->Arg(0);
@@ -162,7 +171,8 @@ int main(int argc, char** argv)
   if (!bench::RunAll(argc, argv, report)) return 1;
 
   std::printf("\n== Convolution, %d taps: CPU ns per sample (median of the repetitions)\n", kTaps);
-  std::printf("| block | ours | zita-convolver | FFTW uniform | FIR SSE4.2 | FIR AVX2 | ours / zita | ours / FFTW |\n");
+  std::printf(
+    "| block | ours | zita-convolver | FFTW uniform | FIR SSE4.2 | FIR AVX2 | ours / zita | ours / FFTW |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   for (int n : kSizes)
   {

@@ -27,9 +27,9 @@ public:
 
 private:
   int mBlock;
-  int mParts;    // partitions of the response
-  int mBins;     // block + 1
-  int mStride;   // complex values per stored spectrum, rounded up to keep FFTW's alignment
+  int mParts;  // partitions of the response
+  int mBins;   // block + 1
+  int mStride; // complex values per stored spectrum, rounded up to keep FFTW's alignment
   int mNewest = 0;
   float* mWindow;          // the previous and the current block
   float* mTime;            // inverse transform
@@ -44,7 +44,11 @@ private:
 class SimdFir
 {
 public:
-  enum class Isa { kSse42, kAvx2 };
+  enum class Isa
+  {
+    kSse42,
+    kAvx2
+  };
   SimdFir(const std::vector<float>& taps, int maxBlock, Isa isa);
 
   void Process(const float* in, float* out, int n);

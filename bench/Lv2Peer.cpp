@@ -113,7 +113,8 @@ Lv2Peer::Lv2Peer(const char* uri, double sampleRate, int maxBlock) : mImpl(new I
 
   m.instance = lilv_plugin_instantiate(m.plugin, sampleRate, features);
   if (!m.instance) throw std::runtime_error(std::string("LV2 plug-in did not instantiate: ") + uri);
-  m.worker = static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(m.instance, LV2_WORKER__interface));
+  m.worker =
+    static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(m.instance, LV2_WORKER__interface));
 
   LilvNode* audio = lilv_new_uri(m.world, LILV_URI_AUDIO_PORT);
   LilvNode* control = lilv_new_uri(m.world, LILV_URI_CONTROL_PORT);

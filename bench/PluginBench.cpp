@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
-#include <malloc.h>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -52,9 +52,7 @@ void Plugin(benchmark::State& state)
   // with variable blocks up to kMaxBlock.
   const bool variable = state.range(0) != RTAS_FIXED_BLOCK_LENGTH;
   const int32_t process = bundle.NewInstance(variable, kMaxBlock);
-  RenderBlocks(state, [&](const float* in, float* out, int n) {
-    bundle.Api().RenderAudio(process, &in, &out, n);
-  });
+  RenderBlocks(state, [&](const float* in, float* out, int n) { bundle.Api().RenderAudio(process, &in, &out, n); });
   bundle.Api().FreeProcess(process);
 }
 
@@ -98,7 +96,8 @@ void GxAmp(benchmark::State& state)
   static std::map<int, bench::Lv2Peer*> peers;
   Silence silence;
   bench::Lv2Peer*& peer = peers[block];
-  if (!peer) peer = new bench::Lv2Peer(kGxAmp, bench::kSampleRate, block == RTAS_FIXED_BLOCK_LENGTH ? block : kMaxBlock);
+  if (!peer)
+    peer = new bench::Lv2Peer(kGxAmp, bench::kSampleRate, block == RTAS_FIXED_BLOCK_LENGTH ? block : kMaxBlock);
   RenderBlocks(state, [&](const float* in, float* out, int n) { peer->Run(in, out, n); });
 }
 #endif
@@ -135,8 +134,8 @@ long ResidentBytes()
 
 struct Footprint
 {
-  double resident;  // bytes of resident growth per instance
-  double mapped;    // of which in large blocks the allocator maps on their own
+  double resident; // bytes of resident growth per instance
+  double mapped;   // of which in large blocks the allocator maps on their own
 };
 
 // Resident growth of 100 initialised instances that have each rendered a block,
@@ -236,7 +235,8 @@ int main(int argc, char** argv)
                 bench::Ratio(chain, floor).c_str(), n ? ";" : "");
   }
   const double ours = report.PerSampleNs("Plugin/block:1024");
-  std::printf("\nwhole plug-in at 1024: %s = %s × the floor\n", bench::Ns(ours).c_str(), bench::Ratio(ours, floor).c_str());
+  std::printf("\nwhole plug-in at 1024: %s = %s × the floor\n", bench::Ns(ours).c_str(),
+              bench::Ratio(ours, floor).c_str());
 
   std::printf("\n== Change and memory\n");
   std::printf("Change (\"Preamp\" set through the host control, both engines rebuilt): %s µs CPU mean, %s µs "
@@ -244,6 +244,7 @@ int main(int argc, char** argv)
               bench::Ns(report.IterationUs("Change")).c_str(), bench::Ns(worstChange).c_str());
   std::printf("Resident memory per instance (100 instances, growth divided): %.0f KiB (target < 1024 KiB), of which "
               "%.0f KiB in large blocks mapped on their own (the editor's drawing surface), %.0f KiB the rest\n",
-              footprint.resident / 1024.0, footprint.mapped / 1024.0, (footprint.resident - footprint.mapped) / 1024.0);
+              footprint.resident / 1024.0, footprint.mapped / 1024.0,
+              (footprint.resident - footprint.mapped) / 1024.0);
   return 0;
 }

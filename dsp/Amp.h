@@ -116,27 +116,30 @@ private:
       case kFilterLowpass: it.LowOut(a); return a;
       case kFilterHighpass: it.HighOut(a); return a;
       case kFilterBandpass: it.BandOut(a); return a;
-      case kFilterNotch: it.LowOut(a); it.HighOut(b); return a + b;
+      case kFilterNotch:
+        it.LowOut(a);
+        it.HighOut(b);
+        return a + b;
       case kFilterPeak: it.PeakOut(a); return a;
       default: return it.xin;
     }
   }
 
-  double mCutoff = 0.0;    // clamped cutoff of the latest Filter call, 0..1
-  double mLowOut = 0.0;    // averaged low output
-  double mHighOut = 0.0;   // averaged high output
-  double mBandOut = 0.0;   // averaged band output
-  double mNotchOut = 0.0;  // low + high
-  double mPeakOut = 0.0;   // offset input + band
-  double mDamping = 1.0;   // k = 1 - resonance
-  double mCoef = 0.0;      // g, twice the polynomial sine of the angle
-  double mLow = 0.0;       // low-pass integrator, carried between samples
-  double mHigh = 0.0;      // high value of the third iteration
-  double mBand = 0.0;      // band-pass integrator, carried between samples
-  double mAngle = 0.0;     // w of the latest Filter, or u of the latest Clip
+  double mCutoff = 0.0;                              // clamped cutoff of the latest Filter call, 0..1
+  double mLowOut = 0.0;                              // averaged low output
+  double mHighOut = 0.0;                             // averaged high output
+  double mBandOut = 0.0;                             // averaged band output
+  double mNotchOut = 0.0;                            // low + high
+  double mPeakOut = 0.0;                             // offset input + band
+  double mDamping = 1.0;                             // k = 1 - resonance
+  double mCoef = 0.0;                                // g, twice the polynomial sine of the angle
+  double mLow = 0.0;                                 // low-pass integrator, carried between samples
+  double mHigh = 0.0;                                // high value of the third iteration
+  double mBand = 0.0;                                // band-pass integrator, carried between samples
+  double mAngle = 0.0;                               // w of the latest Filter, or u of the latest Clip
   double mW2 = 0.0, mW3 = 0.0, mW5 = 0.0, mW7 = 0.0; // powers of w
-  double mU2 = 0.0;        // u² of the latest Clip
-  double mInvDrive = 0.0;  // 1/d of the latest Clip
+  double mU2 = 0.0;                                  // u² of the latest Clip
+  double mInvDrive = 0.0;                            // 1/d of the latest Clip
 };
 
 template <int kMode>

@@ -53,9 +53,9 @@ private:
   Amp* mStages[4];
   double mCutoff[4], mResonance[4];
   int mMode[4];
-  Lanes4 mCoef, mDamping;             // g and k of each lane's stage
-  LaneMask4 mLowOut;                  // lanes that return the low output
-  Lanes4 mLow, mBand;                 // the integrators
+  Lanes4 mCoef, mDamping;                      // g and k of each lane's stage
+  LaneMask4 mLowOut;                           // lanes that return the low output
+  Lanes4 mLow, mBand;                          // the integrators
   double mLastX[4], mLastLow[4], mLastBand[4]; // input and integrators before a stage's last call
   bool mHasLast[4] = {};                       // the last call was remembered
 };

@@ -22,4 +22,7 @@ void init_3band_state(EQSTATE* es, int lowfreq, int highfreq, int mixfreq)
   es->high_coef = SplitCoefficient(highfreq, mixfreq);
 }
 
-double do_3band(EQSTATE* es, double sample) { return Do3BandStep(*es, sample); }
+double do_3band(EQSTATE* es, double sample)
+{
+  return Do3BandStep(*es, sample);
+}

@@ -19,7 +19,10 @@ using LaneMask4 = long long __attribute__((vector_size(32)));
 bool CpuHasAvx2();
 
 // All four lanes set to v.
-DROSKAVEL_LANES_INLINE void LanesSplat(double v, Lanes4& out) { out = Lanes4{v, v, v, v}; }
+DROSKAVEL_LANES_INLINE void LanesSplat(double v, Lanes4& out)
+{
+  out = Lanes4{v, v, v, v};
+}
 
 // Lanes of `a` where `mask` is set, of `b` elsewhere: a bit select, exact for any value.
 DROSKAVEL_LANES_INLINE void LanesSelect(const LaneMask4& mask, const Lanes4& a, const Lanes4& b, Lanes4& out)

@@ -38,7 +38,7 @@ constexpr int kHeader = 56;
 constexpr int kRecordSize = 56 + 14 * 8;
 constexpr int kNumControls = 14; // bypass, then parameters 0 to 12
 constexpr int kNumValues = 14;   // parameters 0 to 13
-constexpr int kFrames = 32; // one block through the whole chain
+constexpr int kFrames = 32;      // one block through the whole chain
 
 void IgnoreToken(void*, int32_t, int32_t, int32_t, int32_t) {}
 
@@ -57,7 +57,7 @@ struct ProcessingState
 
   static ProcessingState Of(DroskavelProbe& p)
   {
-    return {p.EQ(),       p.Stage1(), p.Stage2(),  p.Stage3(),          p.Lowpass(),          p.Highpass(),
+    return {p.EQ(),           p.Stage1(), p.Stage2(),  p.Stage3(),      p.Lowpass(),         p.Highpass(),
             p.GateSmoother(), p.LowCut(), p.Voicing(), p.DepthFilter(), p.InputMeterLevel(), p.OutputMeterLevel()};
   }
   void Into(DroskavelProbe& p) const
@@ -79,7 +79,7 @@ struct ProcessingState
 
 const RTASHostInterface* gApi = nullptr;
 const RTASHostSettings kSettings[2] = {{1, 512, nullptr, nullptr}, {1, 512, IgnoreToken, nullptr}};
-int32_t gProcesses[2] = {-1, -1};  // without, with a token service
+int32_t gProcesses[2] = {-1, -1}; // without, with a token service
 // A whole record, aligned to 4 bytes as the host hands it over; no heap, so that the
 // harness's own bookkeeping costs little per input.
 struct Record
@@ -91,7 +91,7 @@ Record gDefaults[2];       // the record of each new instance
 ProcessingState gStart[2]; // the processing state of each new instance
 Record gStartRecord[2];    // the record and the control values as every input starts
 std::array<int32_t, kNumControls + 1> gStartControls[2];
-bool gPristine[2] = {};    // still exactly as an input starts: no operation took, nothing rendered
+bool gPristine[2] = {}; // still exactly as an input starts: no operation took, nothing rendered
 RTASControlInfo gControls[kNumControls + 1];
 int32_t gProcess = -1; // the one the current input works on
 
@@ -241,7 +241,8 @@ int32_t ControlOfPlain(const RTASControlInfo& info, double plain)
 double PlainOfControl(const RTASControlInfo& info, int32_t v)
 {
   const double t = (v + 2147483648.0) / 4294967295.0;
-  if (info.controlClass == kRTASControlList) return std::floor(info.minimum + t * (info.maximum - info.minimum) + 0.5);
+  if (info.controlClass == kRTASControlList)
+    return std::floor(info.minimum + t * (info.maximum - info.minimum) + 0.5);
   return info.minimum + t * (info.maximum - info.minimum);
 }
 
@@ -251,7 +252,7 @@ double PlainOfControl(const RTASControlInfo& info, int32_t v)
 bool Agree(const RTASControlInfo& info, double plain, int32_t controlValue)
 {
   return controlValue == ControlOfPlain(info, plain) ||
-         (info.controlClass == kRTASControlList && plain == PlainOfControl(info, controlValue));
+    (info.controlClass == kRTASControlList && plain == PlainOfControl(info, controlValue));
 }
 
 int32_t CompareWith(const Record& record)
@@ -386,7 +387,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gDefaults[k] = Save();
     if (k == 0)
     {
-      for (int c = 1; c <= kNumControls; ++c) FUZZ_CHECK(gApi->GetControlInfo(gProcess, c, &gControls[c]) == kRTASNoError);
+      for (int c = 1; c <= kNumControls; ++c)
+        FUZZ_CHECK(gApi->GetControlInfo(gProcess, c, &gControls[c]) == kRTASNoError);
     }
     RestoreDefaults(k);
     DroskavelProbe probe = Probe(gProcess);

@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#define FUZZ_CHECK(condition)                                                                   \
-  do                                                                                            \
-  {                                                                                             \
-    if (!(condition))                                                                           \
-    {                                                                                           \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);        \
-      std::abort();                                                                             \
-    }                                                                                           \
+#define FUZZ_CHECK(condition) \
+  do \
+  { \
+    if (!(condition)) \
+    { \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort(); \
+    } \
   } while (0)
 
 // The fuzzer's bytes as a stream of values; reads past the end give zeros.

@@ -35,7 +35,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   for (size_t pos = 8; pos + 12 <= size;)
   {
     const size_t length = (size_t(data[pos]) << 24) | (size_t(data[pos + 1]) << 16) | (size_t(data[pos + 2]) << 8) |
-                          size_t(data[pos + 3]);
+      size_t(data[pos + 3]);
     if (length > size - pos - 12) break;
     const uLong crc = crc32(0, data + pos + 4, static_cast<uInt>(length + 4));
     uint8_t* out = data + pos + 8 + length;

@@ -25,8 +25,8 @@ bool HeaderClaimsMore(SNDFILE* file)
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
-    const bool audioChunk = line.compare(0, 6, "data :") == 0 || line.compare(0, 7, " SSND :") == 0 ||
-                            line.compare(0, 6, "SSND :") == 0;
+    const bool audioChunk =
+      line.compare(0, 6, "data :") == 0 || line.compare(0, 7, " SSND :") == 0 || line.compare(0, 6, "SSND :") == 0;
     if (audioChunk && line.find("(should be") != std::string::npos) return true;
     start = end + 1;
   }
@@ -96,7 +96,7 @@ bool AudioReader::Read(float* interleaved, int64_t frames, std::string& error)
   if (n != frames || sf_error(mFile) != SF_ERR_NO_ERROR)
   {
     error = "'" + mPath + "' is damaged or truncated: it ends after " + std::to_string(mRead) + " of " +
-            std::to_string(mFrames) + " frames (" + sf_strerror(mFile) + ")";
+      std::to_string(mFrames) + " frames (" + sf_strerror(mFile) + ")";
     return false;
   }
   return true;
@@ -108,8 +108,8 @@ bool PlanOutput(const std::string& path, int sampleRate, int channels, SampleFor
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of('/');
   const std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                            ? std::string()
-                            : Lower(path.substr(dot + 1));
+    ? std::string()
+    : Lower(path.substr(dot + 1));
   int container = 0;
   if (ext == "wav") container = SF_FORMAT_WAV;
   if (ext == "aif" || ext == "aiff") container = SF_FORMAT_AIFF;
@@ -127,13 +127,14 @@ bool PlanOutput(const std::string& path, int sampleRate, int channels, SampleFor
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
-  info.format = container | (format == SampleFormat::kFloat   ? SF_FORMAT_FLOAT
-                             : format == SampleFormat::kPcm16 ? SF_FORMAT_PCM_16
-                                                              : SF_FORMAT_PCM_24);
+  info.format = container |
+    (format == SampleFormat::kFloat     ? SF_FORMAT_FLOAT
+       : format == SampleFormat::kPcm16 ? SF_FORMAT_PCM_16
+                                        : SF_FORMAT_PCM_24);
   if (!sf_format_check(&info))
   {
     error = "cannot write '" + path + "': the format cannot hold " + std::to_string(channels) + " channels at " +
-            std::to_string(sampleRate) + " Hz";
+      std::to_string(sampleRate) + " Hz";
     return false;
   }
   // WAV and AIFF give sizes in 32 bits; the audio must leave room for the header too.
@@ -149,7 +150,7 @@ bool PlanOutput(const std::string& path, int sampleRate, int channels, SampleFor
       char size[32];
       std::snprintf(size, sizeof size, "%.1f", bytes / 1073741824.0);
       error = "cannot write '" + path + "': AIFF holds under 4 GiB of audio and this render makes " + size +
-              " GiB; write .wav (RF64 past 4 GiB) or .flac instead";
+        " GiB; write .wav (RF64 past 4 GiB) or .flac instead";
       return false;
     }
     if (container == SF_FORMAT_WAV)

@@ -37,8 +37,8 @@ private:
   std::string mPath;
   int mSampleRate = 0;
   int mChannels = 0;
-  int64_t mFrames = 0;  // the frames the file holds
-  int64_t mRead = 0;    // the frames read so far
+  int64_t mFrames = 0; // the frames the file holds
+  int64_t mRead = 0;   // the frames read so far
 };
 
 enum class SampleFormat
@@ -52,8 +52,8 @@ enum class SampleFormat
 // rendered.
 struct OutputPlan
 {
-  int format = 0;           // libsndfile's container and sample format
-  bool rf64Switch = false;  // RF64, which libsndfile writes as plain WAV when it fits
+  int format = 0;          // libsndfile's container and sample format
+  bool rf64Switch = false; // RF64, which libsndfile writes as plain WAV when it fits
 };
 // The container follows the path's extension: .wav, .aif/.aiff or .flac (FLAC holds no
 // floats). A WAV file near or past 4 GiB becomes RF64; an AIFF file cannot pass 4 GiB.

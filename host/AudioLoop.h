@@ -42,8 +42,8 @@ private:
   std::vector<float> mSource;
   int mSampleRate;
   std::thread mThread;
-  std::mutex mMutex;              // guards mStop for the condition variable
-  std::condition_variable mWake;  // ends the wait for the next block at once on Stop
+  std::mutex mMutex;             // guards mStop for the condition variable
+  std::condition_variable mWake; // ends the wait for the next block at once on Stop
   bool mStop = false;
   std::atomic<long> mBlocks{0};
   std::atomic<RTASResult> mResult{kRTASNoError};

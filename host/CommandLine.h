@@ -11,8 +11,8 @@
 struct Arguments
 {
   std::map<std::string, std::string> options; // option → its value ("" for a flag)
-  std::vector<std::string> settings;           // in the order given
-  std::vector<std::string> files;              // in the order given
+  std::vector<std::string> settings;          // in the order given
+  std::vector<std::string> files;             // in the order given
 };
 
 // `withValue` lists the options that take a value (the next argument, or after "=" as

@@ -100,7 +100,8 @@ int RunEditor(Bundle& bundle, const std::vector<std::string>& args)
     return Fail(error);
   if (!snapshot && source.empty()) return Fail("the input '" + a.files[0] + "' holds no audio");
 
-  std::unique_ptr<EditorInstance> instance = EditorInstance::Create(bundle.Api(), AudioLoop::kBlockFrames, error, sampleRate);
+  std::unique_ptr<EditorInstance> instance =
+    EditorInstance::Create(bundle.Api(), AudioLoop::kBlockFrames, error, sampleRate);
   if (!instance) return Fail(error);
   std::vector<Setting> settings;
   if (!ParseSettings(a.settings, instance->Controls(), settings, error)) return UsageError(error);

@@ -28,7 +28,10 @@ public:
   int32_t Height() const { return mHeight; }
 
   const std::vector<ControlSpec>& Controls() const { return mInstance->Controls(); }
-  RTASResult SetControl(int32_t control, int32_t controlValue) { return mInstance->SetControl(control, controlValue); }
+  RTASResult SetControl(int32_t control, int32_t controlValue)
+  {
+    return mInstance->SetControl(control, controlValue);
+  }
   RTASResult GetRecord(std::vector<uint8_t>& record) const { return mInstance->GetRecord(record); }
   RTASResult Render(const float* in, float* out, int32_t frames) { return mInstance->Render(in, out, frames); }
 

@@ -196,7 +196,9 @@ bool Handle(const XEvent& e, XWindow& window, WindowInput& input, const RTASHost
   EditorAction action;
   switch (e.type)
   {
-    case Expose: window.Show(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height); break;
+    case Expose:
+      window.Show(e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height);
+      break;
     case ButtonPress:
       action = input.Press(static_cast<int>(e.xbutton.button), e.xbutton.x, e.xbutton.y, KeysOf(e.xbutton.state),
                            static_cast<uint32_t>(e.xbutton.time));
@@ -211,9 +213,7 @@ bool Handle(const XEvent& e, XWindow& window, WindowInput& input, const RTASHost
     case ClientMessage:
       if (window.IsDeleteMessage(e)) return false;
       break;
-    case DestroyNotify:
-      window.Forget();
-      return false;
+    case DestroyNotify: window.Forget(); return false;
     default: break;
   }
   result = Send(api, p, action);
@@ -259,8 +259,8 @@ bool RunEditorWindow(EditorInstance& instance, double seconds, std::string& erro
   const Clock::time_point start = Clock::now();
   // Beyond a century the clock cannot count: that is no limit either.
   const Clock::time_point end = seconds > 0.0 && seconds < 3.0e9
-                                  ? start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))
-                                  : Clock::time_point::max();
+    ? start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))
+    : Clock::time_point::max();
   Clock::time_point nextTick = start;
   bool open = true;
   while (open && result >= 0 && !gStopRequested)

@@ -33,15 +33,16 @@ std::string DefaultText(const ControlSpec& control)
     const double entry = std::floor(plain + 0.5);
     const double at = entry - control.minimum;
     return at >= 0 && at < static_cast<double>(control.texts.size())
-             ? "\"" + control.texts[static_cast<size_t>(at)] + "\""
-             : ShortestText(entry);
+      ? "\"" + control.texts[static_cast<size_t>(at)] + "\""
+      : ShortestText(entry);
   }
   for (int digits = 1; digits <= 17; ++digits)
   {
     char text[40];
     std::snprintf(text, sizeof text, "%.*g", digits, plain);
     const double value = std::strtod(text, nullptr);
-    if (DoubleToLongControl(value, control.minimum, control.maximum) == control.defaultValue) return ShortestText(value);
+    if (DoubleToLongControl(value, control.minimum, control.maximum) == control.defaultValue)
+      return ShortestText(value);
   }
   return ShortestText(plain);
 }
@@ -97,8 +98,8 @@ int RunInfo(Bundle& bundle, const std::vector<std::string>& /*args*/)
   api.GetMakerID(&makerID);
   api.GetVersion(&version);
   std::printf("bundle        %s\n", bundle.Path().c_str());
-  std::printf("maker         %s ('%s'), short: %s\n", Name(api.GetMakerName, 31).c_str(), FourCharText(makerID).c_str(),
-              Name(api.GetMakerName, 4).c_str());
+  std::printf("maker         %s ('%s'), short: %s\n", Name(api.GetMakerName, 31).c_str(),
+              FourCharText(makerID).c_str(), Name(api.GetMakerName, 4).c_str());
   std::printf("plug-in       %s, version %u, short: %s\n", Name(api.GetPlugInName, 31).c_str(), version,
               Name(api.GetPlugInName, 4).c_str());
   std::printf("group gestalts (answered 1 for every type):%s\n", Gestalts(api, RTAS_NO_EFFECT_TYPE).c_str());
@@ -112,7 +113,8 @@ int RunInfo(Bundle& bundle, const std::vector<std::string>& /*args*/)
     RTASEffectTypeInfo info{};
     api.GetEffectTypeInfo(t, &info);
     std::printf("type %d        '%s' of plug-in '%s' by '%s': %s\n", t, FourCharText(info.typeID).c_str(),
-                FourCharText(info.plugInID).c_str(), FourCharText(info.makerID).c_str(), TypeName(api, t, 31).c_str());
+                FourCharText(info.plugInID).c_str(), FourCharText(info.makerID).c_str(),
+                TypeName(api, t, 31).c_str());
     std::printf("  category %u, sample rates 0x%x, stem formats %d/%d/%d, audio in %d, out %d\n", info.categoryCode,
                 static_cast<unsigned>(info.sampleRateFlags), info.stemFormats[0], info.stemFormats[1],
                 info.stemFormats[2], info.numAudioInputs, info.numAudioOutputs);

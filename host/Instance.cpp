@@ -88,7 +88,10 @@ std::unique_ptr<Instance> Instance::Create(const RTASHostInterface& api, int32_t
   return instance;
 }
 
-Instance::~Instance() { mApi.FreeProcess(mProcess); }
+Instance::~Instance()
+{
+  mApi.FreeProcess(mProcess);
+}
 
 bool Instance::ReadControls(std::string& error)
 {

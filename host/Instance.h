@@ -55,7 +55,7 @@ private:
   bool ReadControls(std::string& error);
 
   const RTASHostInterface& mApi;
-  int32_t mProcess;            // the process index in the bundle
-  uint32_t mChunkID = 0;       // the ID of the process's one saved-state chunk
+  int32_t mProcess;      // the process index in the bundle
+  uint32_t mChunkID = 0; // the ID of the process's one saved-state chunk
   std::vector<ControlSpec> mControls;
 };

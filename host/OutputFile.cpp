@@ -10,7 +10,10 @@
 
 namespace
 {
-std::string SystemError() { return std::strerror(errno); }
+std::string SystemError()
+{
+  return std::strerror(errno);
+}
 
 mode_t NewFileMode()
 {
@@ -45,7 +48,10 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string& err
 }
 } // namespace
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile()
+{
+  Discard();
+}
 
 void OutputFile::Discard()
 {

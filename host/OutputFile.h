@@ -29,11 +29,11 @@ public:
 private:
   void Discard();
 
-  std::string mPath;     // the final path, links followed
-  std::string mShown;    // the path as given, for messages
-  std::string mTemp;     // the temporary file, empty once renamed or removed
+  std::string mPath;  // the final path, links followed
+  std::string mShown; // the path as given, for messages
+  std::string mTemp;  // the temporary file, empty once renamed or removed
   int mFd = -1;
-  unsigned mMode = 0;    // the permissions the file gets
+  unsigned mMode = 0; // the permissions the file gets
 };
 
 // True when both paths exist and name the same file (through links too).

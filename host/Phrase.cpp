@@ -7,16 +7,16 @@ namespace
 {
 struct Note
 {
-  int key;       // MIDI key number
-  int start;     // in eighths from the start
-  int length;    // in eighths
-  double level;  // pluck strength, 0..1
+  int key;      // MIDI key number
+  int start;    // in eighths from the start
+  int length;   // in eighths
+  double level; // pluck strength, 0..1
 };
 
 // Two bars of a driving line in E minor at 120 beats per minute, then a held low E.
 constexpr Note kNotes[] = {
-  {28, 0, 1, 1.0},  {28, 1, 1, 0.7}, {31, 2, 1, 0.9},  {33, 3, 1, 0.8},  {28, 4, 1, 1.0},  {28, 5, 1, 0.7},
-  {38, 6, 1, 0.9},  {35, 7, 1, 0.8}, {28, 8, 1, 1.0},  {28, 9, 1, 0.7},  {31, 10, 1, 0.9}, {33, 11, 1, 0.8},
+  {28, 0, 1, 1.0},  {28, 1, 1, 0.7},  {31, 2, 1, 0.9},  {33, 3, 1, 0.8},  {28, 4, 1, 1.0},  {28, 5, 1, 0.7},
+  {38, 6, 1, 0.9},  {35, 7, 1, 0.8},  {28, 8, 1, 1.0},  {28, 9, 1, 0.7},  {31, 10, 1, 0.9}, {33, 11, 1, 0.8},
   {36, 12, 1, 1.0}, {35, 13, 1, 0.8}, {33, 14, 1, 0.9}, {31, 15, 1, 0.8}, {28, 16, 4, 1.0},
 };
 constexpr int kEighth = kPhraseSampleRate / 4; // 120 beats per minute

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 Progress::Progress(int64_t total)
-    : mTotal(total), mShown(isatty(STDERR_FILENO) == 1), mLast(std::chrono::steady_clock::now())
+  : mTotal(total), mShown(isatty(STDERR_FILENO) == 1), mLast(std::chrono::steady_clock::now())
 {
 }
 

@@ -17,7 +17,7 @@ public:
 
 private:
   int64_t mTotal;
-  bool mShown;   // whether standard error is a terminal
+  bool mShown; // whether standard error is a terminal
   bool mDrawn = false;
   int mLastPercent = -1;
   std::chrono::steady_clock::time_point mLast;

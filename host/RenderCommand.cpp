@@ -17,7 +17,10 @@ namespace
 volatile std::sig_atomic_t gSignal = 0; // the interrupting signal, 0 for none
 const char* const kInterrupted = "interrupted; nothing written";
 
-void OnSignal(int signal) { gSignal = signal; }
+void OnSignal(int signal)
+{
+  gSignal = signal;
+}
 
 // Interrupting a render ends it between blocks, so the temporary file is removed. A
 // signal ignored when the program started (nohup, a background job) stays ignored.
@@ -90,7 +93,7 @@ bool RenderAll(Source& source, std::vector<std::unique_ptr<Instance>>& instances
 {
   const size_t width = instances.size();
   std::vector<float> in(static_cast<size_t>(block) * width), out(in.size()), dry(static_cast<size_t>(block)),
-      wet(static_cast<size_t>(block));
+    wet(static_cast<size_t>(block));
   const int64_t total = source.Frames();
   Progress progress(total);
   size_t next = 0;
@@ -100,7 +103,8 @@ bool RenderAll(Source& source, std::vector<std::unique_ptr<Instance>>& instances
     {
       for (auto& instance : instances)
       {
-        const RTASResult result = instance->SetControl(events[next].setting.control, events[next].setting.controlValue);
+        const RTASResult result =
+          instance->SetControl(events[next].setting.control, events[next].setting.controlValue);
         if (result < 0)
         {
           error = "cannot change a parameter: " + ResultText(result);
@@ -152,9 +156,9 @@ int RunRender(Bundle& bundle, const std::vector<std::string>& args)
   {
     return UsageError("--bits takes 16, 24 or 32 (32-bit float)");
   }
-  const SampleFormat format = bits == 16   ? SampleFormat::kPcm16
-                              : bits == 24 ? SampleFormat::kPcm24
-                                           : SampleFormat::kFloat;
+  const SampleFormat format = bits == 16 ? SampleFormat::kPcm16
+    : bits == 24                         ? SampleFormat::kPcm24
+                                         : SampleFormat::kFloat;
   const std::string output = a.files.back();
   const std::string input = a.files.size() == 2 ? a.files.front() : std::string();
   if (!input.empty() && (input == output || IsSameFile(input, output)))

@@ -13,7 +13,10 @@ namespace
 constexpr double kK = 4294967295.0; // the span of the 32-bit control range
 constexpr double kB = 2147483648.0; // minus its lowest value
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
 std::string Choices(const ControlSpec& control)
 {
@@ -63,7 +66,7 @@ bool EntryValue(const ControlSpec& control, const std::string& value, int32_t& c
     return true;
   }
   error = "\"" + value + "\" is not one of " + Choices(control) + " (or " + std::to_string(lo) + " to " +
-          std::to_string(hi) + ")";
+    std::to_string(hi) + ")";
   return false;
 }
 
@@ -78,7 +81,7 @@ bool LinearValue(const ControlSpec& control, const std::string& value, int32_t& 
   if (number < control.minimum || number > control.maximum)
   {
     error = ShortestText(number) + " is out of range (" + ShortestText(control.minimum) + " to " +
-            ShortestText(control.maximum) + ")";
+      ShortestText(control.maximum) + ")";
     return false;
   }
   controlValue = DoubleToLongControl(number, control.minimum, control.maximum);
@@ -238,7 +241,7 @@ bool ParseSetting(const std::string& text, const std::vector<ControlSpec>& contr
     if (!ParseDecimal(when, parsed.seconds) || parsed.seconds < 0.0)
     {
       error =
-          context + "the time \"" + text.substr(at + 1, equals - at - 1) + "\" is not a number of seconds, 0 or above";
+        context + "the time \"" + text.substr(at + 1, equals - at - 1) + "\" is not a number of seconds, 0 or above";
       return false;
     }
     parsed.seconds += 0.0; // -0 becomes 0

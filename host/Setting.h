@@ -11,23 +11,23 @@
 // control value without asking the bundle again.
 struct ControlSpec
 {
-  int32_t index = 0;                // the control's index, from 1
-  std::string name;                 // the control's full name
-  int32_t controlClass = 0;         // kRTASControlOnOff, kRTASControlLinear or kRTASControlList
-  double minimum = 0.0;             // the plain range (list and on/off: 0 to entries - 1)
+  int32_t index = 0;        // the control's index, from 1
+  std::string name;         // the control's full name
+  int32_t controlClass = 0; // kRTASControlOnOff, kRTASControlLinear or kRTASControlList
+  double minimum = 0.0;     // the plain range (list and on/off: 0 to entries - 1)
   double maximum = 0.0;
-  std::vector<std::string> texts;   // list and on/off: the text of each entry, in order
-  int32_t defaultValue = 0;         // the default, as a control value
+  std::vector<std::string> texts; // list and on/off: the text of each entry, in order
+  int32_t defaultValue = 0;       // the default, as a control value
 };
 
 // One parsed setting: which control gets which control value, and when.
 struct Setting
 {
-  int32_t control = 0;       // the control's index
-  int32_t controlValue = 0;  // the value to write
-  bool timed = false;        // false: before the first frame
-  double seconds = 0.0;      // timed: when, in seconds from the start (finite, 0 or above)
-  std::string time;          // timed: that time as written, without the "s"
+  int32_t control = 0;      // the control's index
+  int32_t controlValue = 0; // the value to write
+  bool timed = false;       // false: before the first frame
+  double seconds = 0.0;     // timed: when, in seconds from the start (finite, 0 or above)
+  std::string time;         // timed: that time as written, without the "s"
 };
 
 // Parses "NAME=VALUE" or "NAME@SECONDS=VALUE" against the controls. VALUE is a plain

@@ -1,8 +1,8 @@
 #include "Snapshot.h"
 
-#include "Results.h"
 #include "EditorInstance.h"
 #include "OutputFile.h"
+#include "Results.h"
 
 #include <png.h>
 

@@ -20,8 +20,7 @@ int Fail(const std::string& message, int code = 1)
 
 int UsageError(const std::string& message, bool hint = true)
 {
-  std::fprintf(stderr, "droskavel-host: state: %s%s\n", message.c_str(),
-               hint ? " (see droskavel-host --help)" : "");
+  std::fprintf(stderr, "droskavel-host: state: %s%s\n", message.c_str(), hint ? " (see droskavel-host --help)" : "");
   return 2;
 }
 
@@ -173,7 +172,8 @@ int Compare(Bundle& bundle, const Arguments& a)
     const float difference = static_cast<float>(inInstance) - static_cast<float>(inFile);
     if (std::fabs(static_cast<double>(difference)) < 1e-5) continue;
     std::printf("  %s: %s in the file, %s in the instance\n", ParameterName(*instance, i).c_str(),
-                ValueWithText(*instance, i, inFile, " ").c_str(), ValueWithText(*instance, i, inInstance, " ").c_str());
+                ValueWithText(*instance, i, inFile, " ").c_str(),
+                ValueWithText(*instance, i, inInstance, " ").c_str());
   }
   return equal ? 0 : 1;
 }

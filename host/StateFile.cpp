@@ -54,8 +54,8 @@ bool ReadStateFile(const std::string& path, size_t size, std::vector<uint8_t>& r
   }
   if (n != size || At<int32_t>(bytes, 0) != static_cast<int32_t>(size))
   {
-    error = "'" + path + "' is not a saved state: a state file is one record of exactly " + std::to_string(size) +
-            " bytes";
+    error =
+      "'" + path + "' is not a saved state: a state file is one record of exactly " + std::to_string(size) + " bytes";
     return false;
   }
   bytes.resize(size);

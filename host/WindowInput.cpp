@@ -36,7 +36,7 @@ EditorAction WindowInput::Press(int button, int32_t x, int32_t y, uint32_t keys,
   mButton = button;
   // Unsigned difference: right across a wrap of the clock.
   const bool isDouble = button == mLastButton && timeMs - mLastTime <= kDoubleClickMs &&
-                        std::abs(x - mLastX) <= kDoubleClickDistance && std::abs(y - mLastY) <= kDoubleClickDistance;
+    std::abs(x - mLastX) <= kDoubleClickDistance && std::abs(y - mLastY) <= kDoubleClickDistance;
   // The press after a double click starts afresh.
   mLastButton = isDouble ? 0 : button;
   mLastX = x;

@@ -45,8 +45,8 @@ public:
   bool Held() const { return mButton != 0; }
 
 private:
-  int mButton = 0;         // the button of the gesture under way, 0 for none
-  int mLastButton = 0;     // the last press that could start a double click, 0 for none
+  int mButton = 0;     // the button of the gesture under way, 0 for none
+  int mLastButton = 0; // the last press that could start a double click, 0 for none
   int32_t mLastX = 0, mLastY = 0;
   uint32_t mLastTime = 0;
 };

@@ -179,20 +179,29 @@ DROSKAVEL_LANES_INLINE float* PackFloatsLoop(double* buffer, int n)
 }
 
 // One set of loops per instruction set: the same inline code, compiled for each target.
-#define DROSKAVEL_CHAIN_KERNELS(Suffix, Target)                                                               \
-  Target void AmpSection##Suffix(Amp& s1, Amp& s2, Amp& s3, double* io, int n)                               \
-  {                                                                                                          \
-    AmpSectionLoop(s1, s2, s3, io, n);                                                                       \
-  }                                                                                                          \
-  Target void Equaliser##Suffix(EQSTATE& eq, double* io, int n) { EqualiserLoop(eq, io, n); }                  \
-  Target void LevelAndClip##Suffix(const Pass2Values& v, const double* d, double* io, int n)                  \
-  {                                                                                                          \
-    LevelAndClipLoop(v, d, io, n);                                                                           \
-  }                                                                                                          \
-  Target double Peak##Suffix(const double* v, int n) { return PeakLoop(v, n); }                              \
-  Target float* PackFloats##Suffix(double* buffer, int n) { return PackFloatsLoop(buffer, n); }              \
-  const ChainKernels kKernels##Suffix = {AmpSection##Suffix, Equaliser##Suffix, LevelAndClip##Suffix,         \
-                                         Peak##Suffix, PackFloats##Suffix};
+#define DROSKAVEL_CHAIN_KERNELS(Suffix, Target) \
+  Target void AmpSection##Suffix(Amp& s1, Amp& s2, Amp& s3, double* io, int n) \
+  { \
+    AmpSectionLoop(s1, s2, s3, io, n); \
+  } \
+  Target void Equaliser##Suffix(EQSTATE& eq, double* io, int n) \
+  { \
+    EqualiserLoop(eq, io, n); \
+  } \
+  Target void LevelAndClip##Suffix(const Pass2Values& v, const double* d, double* io, int n) \
+  { \
+    LevelAndClipLoop(v, d, io, n); \
+  } \
+  Target double Peak##Suffix(const double* v, int n) \
+  { \
+    return PeakLoop(v, n); \
+  } \
+  Target float* PackFloats##Suffix(double* buffer, int n) \
+  { \
+    return PackFloatsLoop(buffer, n); \
+  } \
+  const ChainKernels kKernels##Suffix = {AmpSection##Suffix, Equaliser##Suffix, LevelAndClip##Suffix, Peak##Suffix, \
+                                         PackFloats##Suffix};
 
 DROSKAVEL_CHAIN_KERNELS(Sse2, )
 DROSKAVEL_CHAIN_KERNELS(Avx2, __attribute__((target("avx2"))))
@@ -203,7 +212,10 @@ std::atomic<int> gSelected{-1}; // a path a test chose, or -1
 // Asks the CPU while the library loads rather than in the first block.
 [[maybe_unused]] static const ChainPath kBestAtLoad = BestChainPath();
 
-ChainPath BestChainPath() { return CpuHasAvx2() ? ChainPath::kAvx2 : ChainPath::kSse2; }
+ChainPath BestChainPath()
+{
+  return CpuHasAvx2() ? ChainPath::kAvx2 : ChainPath::kSse2;
+}
 
 ChainPath ActiveChainPath()
 {
@@ -218,4 +230,7 @@ bool SelectChainPath(ChainPath path)
   return true;
 }
 
-const ChainKernels& KernelsFor(ChainPath path) { return path == ChainPath::kAvx2 ? kKernelsAvx2 : kKernelsSse2; }
+const ChainKernels& KernelsFor(ChainPath path)
+{
+  return path == ChainPath::kAvx2 ? kKernelsAvx2 : kKernelsSse2;
+}

@@ -43,8 +43,8 @@ constexpr BiquadCoefficients kGateSmoother = {5.067621485553468e-07, 1.013524297
                                               -1.9971525108644803, 0.9971545379130745};
 
 // RBJ low-pass at 150 Hz, Q 2: the depth path's filter, fixed.
-constexpr BiquadCoefficients kDepthLowpass = {0.00011357285392147969, 0.00022714570784295937,
-                                              0.00011357285392147969, -1.988917612633772, 0.9893719040494579};
+constexpr BiquadCoefficients kDepthLowpass = {0.00011357285392147969, 0.00022714570784295937, 0.00011357285392147969,
+                                              -1.988917612633772, 0.9893719040494579};
 
 void SetCoefficients(Biquad& f, const BiquadCoefficients& c)
 {
@@ -56,7 +56,8 @@ void DesignOutputLowpass(Biquad& f, double freq)
 {
   const double w = (freq * 6.283185307179586) / 44100.0;
   const double s = std::sin(w), c = std::cos(w), n = 1.0 + s;
-  BiquadSetCoefficients(f, ((1.0 - c) * 0.5) / n, (1.0 - c) / n, ((1.0 - c) * 0.5) / n, (c * -2.0) / n, (1.0 - s) / n);
+  BiquadSetCoefficients(f, ((1.0 - c) * 0.5) / n, (1.0 - c) / n, ((1.0 - c) * 0.5) / n, (c * -2.0) / n,
+                        (1.0 - s) / n);
 }
 
 void DesignOutputHighpass(Biquad& f, double freq)

@@ -63,9 +63,9 @@ private:
   void RunConvolutions(double* buffer, int nFrames, const ChainKernels& kernels);
 
   // Values that OnParamChange gives each of these, until it first runs for their parameter.
-  double mMaster = 0.0;         // master level, 0..1
-  double mGain = 1.0;           // drive gain
-  double mBass = 1.0;           // equaliser band gains, 1 is unity
+  double mMaster = 0.0; // master level, 0..1
+  double mGain = 1.0;   // drive gain
+  double mBass = 1.0;   // equaliser band gains, 1 is unity
   double mMid = 1.0;
   double mTreble = 1.0;
   double mCrush = 0.0;          // half the clipper drive, 0..1
@@ -76,9 +76,9 @@ private:
   double mOutputMeterIdx = -1.0;
   double mInputMeterLevel = 0.0;  // smoothed peak magnitude at the input
   double mOutputMeterLevel = 0.0; // and at the output
-  int mPreampModel = 0;         // 0 "Vorgal", 1 "Tessik"
-  int mCabinet = 0;             // 0..2
-  EQSTATE mEQ{};                // set up by Reset
+  int mPreampModel = 0;           // 0 "Vorgal", 1 "Tessik"
+  int mCabinet = 0;               // 0..2
+  EQSTATE mEQ{};                  // set up by Reset
   Amp mAmpStage1, mAmpStage2, mAmpStage3;
   Biquad mLowpassFilter{}, mHighpassFilter{}, mGateSmoother{}, mLowCutFilter{}, mVoicingFilter{};
   Biquad mDepthFilter{};

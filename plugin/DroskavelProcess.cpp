@@ -56,7 +56,10 @@ struct OffsetTable
 const OffsetTable kOffsets;
 
 // Frame i's offset, for frames in order; `tail` carries the signal past the table.
-double OffsetAt(int i, OffsetSignal& tail) { return i < kOffsetFrames ? kOffsets.value[i] : tail.Next(); }
+double OffsetAt(int i, OffsetSignal& tail)
+{
+  return i < kOffsetFrames ? kOffsets.value[i] : tail.Next();
+}
 
 // What pass 1 reads and does not change during a block.
 struct Pass1Values

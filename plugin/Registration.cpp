@@ -38,9 +38,9 @@ uint32_t CategoryCode(const char* category)
     const char* text;
     uint32_t code;
   } kCategories[] = {
-    {"None", 0},      {"EQ", 1},          {"Dynamics", 2},         {"PitchShift", 4}, {"Reverb", 8},
-    {"Delay", 16},    {"Modulation", 32}, {"Harmonic", 64},        {"NoiseReduction", 128},
-    {"Dither", 256},  {"SoundField", 512},
+    {"None", 0},         {"EQ", 1},          {"Dynamics", 2},  {"PitchShift", 4},       {"Reverb", 8},
+    {"Delay", 16},       {"Modulation", 32}, {"Harmonic", 64}, {"NoiseReduction", 128}, {"Dither", 256},
+    {"SoundField", 512},
   };
   for (const auto& c : kCategories)
     if (std::strcmp(category, c.text) == 0) return c.code;

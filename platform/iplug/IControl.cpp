@@ -31,10 +31,16 @@ void IControl::OnMouseWheel(int, int, IMouseMod* pMod, int d)
   SetDirty();
 }
 
-bool IControl::OnKeyDown(int, int, int) { return false; }
+bool IControl::OnKeyDown(int, int, int)
+{
+  return false;
+}
 void IControl::OnMouseOver(int, int, IMouseMod*) {}
 void IControl::OnMouseOut() {}
-bool IControl::Draw(IGraphics*) { return true; }
+bool IControl::Draw(IGraphics*)
+{
+  return true;
+}
 
 void IControl::SetValueFromPlug(double value)
 {
@@ -66,17 +72,28 @@ bool IControl::IsHit(int x, int y)
 void IControl::SetDirty(bool pushParamToPlug)
 {
   const double v = GetValue();
-  if (v < mClampLo) SetValue(mClampLo);
-  else if (v > mClampHi) SetValue(mClampHi);
+  if (v < mClampLo)
+    SetValue(mClampLo);
+  else if (v > mClampHi)
+    SetValue(mClampHi);
   mDirty.store(true, std::memory_order_relaxed);
   if (pushParamToPlug && mPlug && mParamIdx >= 0) mPlug->SetParameterFromGUI(mParamIdx, GetValue());
 }
 
-void IControl::SetClean() { mDirty.store(false, std::memory_order_relaxed); }
-bool IControl::IsDirty() { return mDirty.load(std::memory_order_relaxed); }
+void IControl::SetClean()
+{
+  mDirty.store(false, std::memory_order_relaxed);
+}
+bool IControl::IsDirty()
+{
+  return mDirty.load(std::memory_order_relaxed);
+}
 void IControl::OnGUIIdle() {}
 void IControl::SetAuxParamValueFromPlug(int, double) {}
-IRECT IControl::GetRedrawRECT(IGraphics*) { return mRECT; }
+IRECT IControl::GetRedrawRECT(IGraphics*)
+{
+  return mRECT;
+}
 
 void IControl::SetValueFromUserInput(double value)
 {

@@ -50,7 +50,8 @@ void IKnobControl::OnMouseDrag(int, int, int dX, int dY, IMouseMod* pMod)
 
 IKnobMultiControl::IKnobMultiControl(IPlugBase* pPlug, int x, int y, int paramIdx, IBitmap* pBitmap,
                                      EDirection direction, double gearing)
-  : IKnobControl(pPlug, FrameRect(x, y, pBitmap), paramIdx, direction, gearing), mBitmap(pBitmap ? *pBitmap : IBitmap())
+  : IKnobControl(pPlug, FrameRect(x, y, pBitmap), paramIdx, direction, gearing),
+    mBitmap(pBitmap ? *pBitmap : IBitmap())
 {
 }
 

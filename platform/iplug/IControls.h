@@ -47,8 +47,8 @@ protected:
 class IKnobMultiControl : public IKnobControl
 {
 public:
-  IKnobMultiControl(IPlugBase* pPlug, int x, int y, int paramIdx, IBitmap* pBitmap,
-                    EDirection direction = kVertical, double gearing = 4.0);
+  IKnobMultiControl(IPlugBase* pPlug, int x, int y, int paramIdx, IBitmap* pBitmap, EDirection direction = kVertical,
+                    double gearing = 4.0);
   bool Draw(IGraphics* pGraphics) override;
 
 protected:

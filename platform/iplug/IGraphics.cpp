@@ -164,11 +164,11 @@ bool IGraphics::DrawIText(IText* pText, char* str, IRECT* pRect, bool measure)
   if (!font) return false;
   if (!str || !str[0]) return true;
   LICE_Rect r = ToLice(*pRect);
-  const LICE_TextAlign align = pText->mAlign == IText::kAlignNear  ? LICE_TEXT_LEFT
-                               : pText->mAlign == IText::kAlignFar ? LICE_TEXT_RIGHT
-                                                                   : LICE_TEXT_CENTER;
-  const bool ok = LICE_DrawText(measure ? nullptr : mDrawBitmap.get(), font, str, &r, align,
-                                ToPixel(pText->mColor), mClip.get(), measure || !mDrawBitmap);
+  const LICE_TextAlign align = pText->mAlign == IText::kAlignNear ? LICE_TEXT_LEFT
+    : pText->mAlign == IText::kAlignFar                           ? LICE_TEXT_RIGHT
+                                                                  : LICE_TEXT_CENTER;
+  const bool ok = LICE_DrawText(measure ? nullptr : mDrawBitmap.get(), font, str, &r, align, ToPixel(pText->mColor),
+                                mClip.get(), measure || !mDrawBitmap);
   if (measure)
   {
     const int w = r.right - r.left;
@@ -234,7 +234,8 @@ void IGraphics::Draw(const IRECT& region)
       IRECT textRect(item.L + IPopupMenu::kPadding / 2, item.T + 2, item.R, item.B);
       DrawIText(&text, label.data(), &textRect);
     }
-    LICE_DrawRect(mDrawBitmap.get(), ToLice(mMenu.GetRECT()), ToPixel(kMenuBorder), 1.0f, LICE_BLIT_COPY, mClip.get());
+    LICE_DrawRect(mDrawBitmap.get(), ToLice(mMenu.GetRECT()), ToPixel(kMenuBorder), 1.0f, LICE_BLIT_COPY,
+                  mClip.get());
   }
   mMenuDirty = false;
   mClip.reset();

@@ -109,7 +109,7 @@ protected:
   std::unique_ptr<LICE_Rect> mClip; // the region being redrawn, while drawing
   IPopupMenu mMenu;
   bool mMenuDirty = false;
-  IRECT mMenuArea; // where the menu was, to redraw beneath it when it closes
+  IRECT mMenuArea;        // where the menu was, to redraw beneath it when it closes
   int mMouseCapture = -1; // control that took the mouse-down
   int mMouseX = 0, mMouseY = 0;
   bool mWindowOpen = false;

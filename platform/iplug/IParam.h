@@ -7,7 +7,7 @@
 #include <atomic>
 #include <vector>
 
-constexpr int kParamTextLength = 32;    // name, label, group and display texts, with the terminator
+constexpr int kParamTextLength = 32;     // name, label, group and display texts, with the terminator
 constexpr int kMaxParamDisplayLen = 128; // a value's text as the framework formats it
 
 class IParam

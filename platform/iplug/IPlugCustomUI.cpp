@@ -14,9 +14,7 @@ IMouseMod ToMouseMod(uint32_t modifiers)
 }
 } // namespace
 
-IPlugCustomUI::IPlugCustomUI(IGraphics* pGraphics) : mGraphics(pGraphics)
-{
-}
+IPlugCustomUI::IPlugCustomUI(IGraphics* pGraphics) : mGraphics(pGraphics) {}
 
 int32_t IPlugCustomUI::GetWidth() const
 {

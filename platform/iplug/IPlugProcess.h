@@ -49,8 +49,8 @@ protected:
   void UpdateControlValueInAlgorithm(long controlIndex) override;
   void RenderAudio(const float* const* inputs, float* const* outputs, long numFrames, bool bypassed) override;
 
-  IPlugRTAS* mPlug;   // owned
-  uint32_t mPlugInID; // four-character code
+  IPlugRTAS* mPlug;                         // owned
+  uint32_t mPlugInID;                       // four-character code
   std::unique_ptr<IPlugCustomUI> mCustomUI; // over mPlug's editor; goes before mPlug
 };
 

@@ -18,8 +18,7 @@ public:
 
   // Lays the entries of `param` out at `anchor`, inside an editor of width × height:
   // below the anchor when they fit, else above it.
-  void Open(IControl* pControl, const IParam* param, const IRECT& anchor, int width, int height,
-            int textWidth);
+  void Open(IControl* pControl, const IParam* param, const IRECT& anchor, int width, int height, int textWidth);
   void Close() { mControl = nullptr; }
   bool IsOpen() const { return mControl != nullptr; }
 
@@ -29,7 +28,10 @@ public:
   const std::string& ItemText(int i) const { return mItems[i].text; }
   int ItemValue(int i) const { return mItems[i].value; }
   int CheckedItem() const { return mChecked; }
-  IRECT ItemRECT(int i) const { return IRECT(mRECT.L, mRECT.T + i * kItemHeight, mRECT.R, mRECT.T + (i + 1) * kItemHeight); }
+  IRECT ItemRECT(int i) const
+  {
+    return IRECT(mRECT.L, mRECT.T + i * kItemHeight, mRECT.R, mRECT.T + (i + 1) * kItemHeight);
+  }
   // The entry under (x, y), or -1.
   int ItemAt(int x, int y) const;
 

@@ -3,15 +3,14 @@
 
 #include "LICE_Bitmap.h"
 
-namespace lice_detail {
+namespace lice_detail
+{
 
 // A blend weight 0..1 as a fixed-point factor 0..256; NaN and negatives give 0.
 inline int WeightToFixed(float weight)
 {
-  if (!(weight > 0.0f))
-    return 0;
-  if (weight >= 1.0f)
-    return 256;
+  if (!(weight > 0.0f)) return 0;
+  if (weight >= 1.0f) return 256;
   return static_cast<int>(weight * 256.0f + 0.5f);
 }
 
@@ -20,10 +19,8 @@ inline int WeightToFixed(float weight)
 // stays opaque and the colour mix is exact for one.
 inline LICE_pixel BlendPixel(LICE_pixel dst, LICE_pixel src, int k)
 {
-  if (k <= 0)
-    return dst;
-  if (k >= 255)
-    return src | 0xFF000000u;
+  if (k <= 0) return dst;
+  if (k >= 255) return src | 0xFF000000u;
   const unsigned ks = static_cast<unsigned>(k), kd = 255u - ks;
   const unsigned a = (255u * ks + (dst >> 24) * kd + 127u) / 255u;
   const unsigned r = (((src >> 16) & 0xFFu) * ks + ((dst >> 16) & 0xFFu) * kd + 127u) / 255u;

@@ -8,12 +8,16 @@
 
 using namespace lice_detail;
 
-namespace {
+namespace
+{
 
 constexpr size_t kMaxCachedGlyphs = 1024; // the glyph table is emptied when it grows beyond this
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c)
+{
+  return (c & 0xC0) == 0x80;
+}
 
 // Decodes one UTF-8 sequence at *p and moves past it; a malformed sequence (bad lead or
 // continuation byte, overlong form, surrogate, beyond U+10FFFF) gives U+FFFD and skips one byte.
@@ -27,9 +31,24 @@ char32_t NextCodepoint(const unsigned char*& p)
   }
   int extra = 0;
   char32_t cp = 0, min = 0;
-  if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
-  else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
-  else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+  if ((c & 0xE0) == 0xC0)
+  {
+    extra = 1;
+    cp = c & 0x1F;
+    min = 0x80;
+  }
+  else if ((c & 0xF0) == 0xE0)
+  {
+    extra = 2;
+    cp = c & 0x0F;
+    min = 0x800;
+  }
+  else if ((c & 0xF8) == 0xF0)
+  {
+    extra = 3;
+    cp = c & 0x07;
+    min = 0x10000;
+  }
   else
   {
     ++p;
@@ -53,7 +72,10 @@ char32_t NextCodepoint(const unsigned char*& p)
   return cp;
 }
 
-int CeilPixels(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+int CeilPixels(FT_Pos v)
+{
+  return static_cast<int>((v + 63) >> 6);
+}
 
 } // namespace
 
@@ -72,16 +94,14 @@ const LICE_CachedFont::Glyph& LICE_CachedFont::GetGlyph(char32_t codepoint)
 {
   static const Glyph kNone; // stands in when memory runs out: draws nothing, takes no room
   auto found = mGlyphs.find(codepoint);
-  if (found != mGlyphs.end())
-    return found->second;
+  if (found != mGlyphs.end()) return found->second;
 
   try
   {
     Glyph& g = mGlyphs[codepoint];
     const FT_UInt index = FT_Get_Char_Index(mFace, codepoint);
     const FT_Int32 loadFlags = FT_LOAD_RENDER | (mAntialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
-    if (FT_Load_Glyph(mFace, index, loadFlags) != 0)
-      return g; // an unloadable glyph takes no room
+    if (FT_Load_Glyph(mFace, index, loadFlags) != 0) return g; // an unloadable glyph takes no room
     const FT_GlyphSlot slot = mFace->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -98,8 +118,7 @@ const LICE_CachedFont::Glyph& LICE_CachedFont::GetGlyph(char32_t codepoint)
     {
       const unsigned char* src = bm.buffer + static_cast<size_t>(y) * static_cast<size_t>(bm.pitch);
       std::uint8_t* dst = g.coverage.data() + static_cast<size_t>(y) * g.width;
-      for (int x = 0; x < g.width; ++x)
-        dst[x] = gray ? src[x] : (((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0);
+      for (int x = 0; x < g.width; ++x) dst[x] = gray ? src[x] : (((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0);
     }
     return g;
   }
@@ -112,8 +131,7 @@ const LICE_CachedFont::Glyph& LICE_CachedFont::GetGlyph(char32_t codepoint)
 
 LICE_CachedFont::Box LICE_CachedFont::Layout(const char* text)
 {
-  if (mGlyphs.size() > kMaxCachedGlyphs)
-    mGlyphs.clear();
+  if (mGlyphs.size() > kMaxCachedGlyphs) mGlyphs.clear();
   Box box;
   long long pen = 0, inkLeft = 0, inkRight = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -169,8 +187,7 @@ void LICE_CachedFont::Draw(LICE_IBitmap& dest, const char* text, long long x, lo
       for (long long px = x0; px < x1; ++px)
       {
         const unsigned c = cov[px - gx];
-        if (c)
-          d[px] = BlendPixel(d[px], color, static_cast<int>((alpha * c + 127u) / 255u));
+        if (c) d[px] = BlendPixel(d[px], color, static_cast<int>((alpha * c + 127u) / 255u));
       }
     }
   }

@@ -24,16 +24,15 @@ public:
   // Box of one line of UTF-8 text, as LICE_DrawText describes it; 0 × 0 for empty text.
   void Measure(const char* text, int* w, int* h);
   // Draws with the box's top-left corner at (x, y); coordinates may lie anywhere.
-  void Draw(LICE_IBitmap& dest, const char* text, long long x, long long y, LICE_pixel color,
-            const LICE_Rect* clip);
+  void Draw(LICE_IBitmap& dest, const char* text, long long x, long long y, LICE_pixel color, const LICE_Rect* clip);
 
 private:
   struct Glyph
   {
-    int left = 0;                  // ink's left edge from the pen position, pixels
-    int top = 0;                   // ink's top edge above the baseline, pixels
-    int width = 0, rows = 0;       // ink size, pixels
-    int advance = 0;               // pen movement, pixels
+    int left = 0;                       // ink's left edge from the pen position, pixels
+    int top = 0;                        // ink's top edge above the baseline, pixels
+    int width = 0, rows = 0;            // ink size, pixels
+    int advance = 0;                    // pen movement, pixels
     std::vector<std::uint8_t> coverage; // width * rows, 0..255
   };
   struct Box
@@ -46,9 +45,9 @@ private:
   Box Layout(const char* text);
 
   std::mutex mLock;
-  FT_Face mFace;                                 // owned
-  bool mAntialias;                               // 8-bit coverage, else on/off
-  int mAscent;                                   // pixels above the baseline
-  int mDescent;                                  // pixels below it
-  std::unordered_map<char32_t, Glyph> mGlyphs;   // rendered so far
+  FT_Face mFace;                               // owned
+  bool mAntialias;                             // 8-bit coverage, else on/off
+  int mAscent;                                 // pixels above the baseline
+  int mDescent;                                // pixels below it
+  std::unordered_map<char32_t, Glyph> mGlyphs; // rendered so far
 };

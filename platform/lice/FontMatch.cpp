@@ -5,7 +5,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // fontconfig keeps process-wide state from its first use on, which nothing may tear down
 // while others in the process could use it. Were it unloaded with the bundle, all of that
@@ -34,24 +35,20 @@ bool FindFontFile(const char* family, int pixelSize, bool bold, bool italic, Fon
 {
   KeepFontconfigLoaded();
   Pattern pattern(FcPatternCreate());
-  if (!pattern)
-    return false;
+  if (!pattern) return false;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
-    return false;
+  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return false;
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
   FcChar8* file = nullptr;
-  if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-    return false;
+  if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return false;
   int index = 0;
-  if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch)
-    index = 0;
+  if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
   out->path = reinterpret_cast<const char*>(file);
   out->index = index;
   return true;

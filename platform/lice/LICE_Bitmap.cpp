@@ -5,8 +5,7 @@
 
 bool LICE_SizeAllowed(int w, int h)
 {
-  if (w < 0 || h < 0 || w > kLiceMaxSide || h > kLiceMaxSide)
-    return false;
+  if (w < 0 || h < 0 || w > kLiceMaxSide || h > kLiceMaxSide) return false;
   return static_cast<long long>(w) * h <= kLiceMaxPixels;
 }
 
@@ -17,12 +16,9 @@ LICE_MemBitmap::LICE_MemBitmap(int w, int h)
 
 bool LICE_MemBitmap::Resize(int w, int h)
 {
-  if (!LICE_SizeAllowed(w, h))
-    return false;
-  if (w == 0 || h == 0)
-    w = h = 0;
-  if (w == mWidth && h == mHeight)
-    return true;
+  if (!LICE_SizeAllowed(w, h)) return false;
+  if (w == 0 || h == 0) w = h = 0;
+  if (w == mWidth && h == mHeight) return true;
   try
   {
     std::vector<LICE_pixel> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);

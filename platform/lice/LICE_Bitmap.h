@@ -11,16 +11,28 @@ using LICE_pixel = std::uint32_t;
 constexpr LICE_pixel LICE_ARGB(int a, int r, int g, int b)
 {
   return (LICE_pixel(a & 0xFF) << 24) | (LICE_pixel(r & 0xFF) << 16) | (LICE_pixel(g & 0xFF) << 8) |
-         LICE_pixel(b & 0xFF);
+    LICE_pixel(b & 0xFF);
 }
-constexpr int LICE_GETA(LICE_pixel p) { return int(p >> 24); }
-constexpr int LICE_GETR(LICE_pixel p) { return int((p >> 16) & 0xFF); }
-constexpr int LICE_GETG(LICE_pixel p) { return int((p >> 8) & 0xFF); }
-constexpr int LICE_GETB(LICE_pixel p) { return int(p & 0xFF); }
+constexpr int LICE_GETA(LICE_pixel p)
+{
+  return int(p >> 24);
+}
+constexpr int LICE_GETR(LICE_pixel p)
+{
+  return int((p >> 16) & 0xFF);
+}
+constexpr int LICE_GETG(LICE_pixel p)
+{
+  return int((p >> 8) & 0xFF);
+}
+constexpr int LICE_GETB(LICE_pixel p)
+{
+  return int(p & 0xFF);
+}
 
 // Largest bitmap accepted anywhere in the layer (resizing, PNG decoding).
-constexpr int kLiceMaxSide = 16384;               // pixels per side
-constexpr long long kLiceMaxPixels = 1LL << 26;   // width × height, 256 MB of pixels
+constexpr int kLiceMaxSide = 16384;             // pixels per side
+constexpr long long kLiceMaxPixels = 1LL << 26; // width × height, 256 MB of pixels
 
 // A rectangle in pixels; right and bottom are exclusive. Empty when right <= left or bottom <= top.
 struct LICE_Rect
@@ -66,8 +78,8 @@ public:
   bool Resize(int w, int h) override;
 
 private:
-  int mWidth = 0;                 // pixels
-  int mHeight = 0;                // pixels
+  int mWidth = 0;                  // pixels
+  int mHeight = 0;                 // pixels
   std::vector<LICE_pixel> mPixels; // mWidth * mHeight, row by row
 };
 

@@ -14,7 +14,8 @@
 // changed since setjmp; everything that must be freed lives in their callers, which a longjmp
 // never skips.
 
-namespace {
+namespace
+{
 
 // Owns the libpng read and info structures.
 struct Decoder
@@ -29,14 +30,16 @@ struct Decoder
   bool Ok() const { return png && info; }
 };
 
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 Decoder::Decoder()
 {
   png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-  if (png)
-    info = png_create_info_struct(png);
+  if (png) info = png_create_info_struct(png);
 }
 
 struct MemorySource
@@ -49,8 +52,7 @@ struct MemorySource
 void ReadFromMemory(png_structp png, png_bytep out, size_t count)
 {
   MemorySource* src = static_cast<MemorySource*>(png_get_io_ptr(png));
-  if (count > src->size - src->pos)
-    png_error(png, "unexpected end of data");
+  if (count > src->size - src->pos) png_error(png, "unexpected end of data");
   std::memcpy(out, src->data + src->pos, count);
   src->pos += count;
 }
@@ -59,8 +61,7 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count)
 // byte each. On success stores the size in `width` and `height`.
 bool ReadHeader(Decoder& d, int& width, int& height)
 {
-  if (setjmp(png_jmpbuf(d.png)))
-    return false;
+  if (setjmp(png_jmpbuf(d.png))) return false;
   png_read_info(d.png, d.info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colorType = 0;
@@ -70,18 +71,12 @@ bool ReadHeader(Decoder& d, int& width, int& height)
     return false;
 
   const bool hasTrns = png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
-  if (colorType == PNG_COLOR_TYPE_PALETTE)
-    png_set_palette_to_rgb(d.png);
-  if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
-    png_set_expand_gray_1_2_4_to_8(d.png);
-  if (hasTrns)
-    png_set_tRNS_to_alpha(d.png);
-  if (depth == 16)
-    png_set_strip_16(d.png);
-  if (depth < 8)
-    png_set_packing(d.png);
-  if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
-    png_set_gray_to_rgb(d.png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
+  if (hasTrns) png_set_tRNS_to_alpha(d.png);
+  if (depth == 16) png_set_strip_16(d.png);
+  if (depth < 8) png_set_packing(d.png);
+  if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(d.png);
   if ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns)
     png_set_swap_alpha(d.png);
   else
@@ -100,8 +95,7 @@ bool ReadHeader(Decoder& d, int& width, int& height)
 
 bool ReadRows(Decoder& d, png_bytepp rows)
 {
-  if (setjmp(png_jmpbuf(d.png)))
-    return false;
+  if (setjmp(png_jmpbuf(d.png))) return false;
   png_read_image(d.png, rows);
   return true;
 }
@@ -110,8 +104,7 @@ bool ReadRows(Decoder& d, png_bytepp rows)
 LICE_MemBitmap* Decode(Decoder& d)
 {
   int width = 0, height = 0;
-  if (!ReadHeader(d, width, height))
-    return nullptr;
+  if (!ReadHeader(d, width, height)) return nullptr;
 
   std::unique_ptr<LICE_MemBitmap> bitmap;
   std::vector<png_bytep> rows;
@@ -124,12 +117,10 @@ LICE_MemBitmap* Decode(Decoder& d)
   {
     return nullptr;
   }
-  if (!bitmap->Resize(width, height) || bitmap->GetWidth() != width)
-    return nullptr;
+  if (!bitmap->Resize(width, height) || bitmap->GetWidth() != width) return nullptr;
   for (int y = 0; y < height; ++y)
     rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(bitmap->GetBits() + static_cast<size_t>(y) * width);
-  if (!ReadRows(d, rows.data()))
-    return nullptr;
+  if (!ReadRows(d, rows.data())) return nullptr;
 
   // A,R,G,B bytes become native 0xAARRGGBB words, in place.
   LICE_pixel* p = bitmap->GetBits();
@@ -151,25 +142,20 @@ struct FileCloser
 
 LICE_MemBitmap* LICE_LoadPNG(const char* path)
 {
-  if (!path)
-    return nullptr;
+  if (!path) return nullptr;
   std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
-  if (!file)
-    return nullptr;
+  if (!file) return nullptr;
   Decoder d;
-  if (!d.Ok())
-    return nullptr;
+  if (!d.Ok()) return nullptr;
   png_init_io(d.png, file.get());
   return Decode(d);
 }
 
 LICE_MemBitmap* LICE_LoadPNGFromMemory(const void* data, size_t size)
 {
-  if (!data || size == 0)
-    return nullptr;
+  if (!data || size == 0) return nullptr;
   Decoder d;
-  if (!d.Ok())
-    return nullptr;
+  if (!d.Ok()) return nullptr;
   MemorySource src{static_cast<const png_byte*>(data), size, 0};
   png_set_read_fn(d.png, &src, ReadFromMemory);
   return Decode(d);

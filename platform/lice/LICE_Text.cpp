@@ -11,7 +11,8 @@
 #include <string>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 // Every font made in the process, kept until the process ends. The lock also serialises
 // face creation on the shared rasteriser library and the font matching calls.
@@ -21,8 +22,7 @@ public:
   ~FontCache()
   {
     mFonts.clear(); // faces go before their library
-    if (mLibrary)
-      FT_Done_FreeType(mLibrary);
+    if (mLibrary) FT_Done_FreeType(mLibrary);
   }
 
   LICE_CachedFont* Get(const char* name, int pixelSize, int flags)
@@ -32,8 +32,7 @@ public:
     {
       Key key(name, pixelSize, flags);
       auto found = mFonts.find(key);
-      if (found != mFonts.end())
-        return found->second.get();
+      if (found != mFonts.end()) return found->second.get();
       std::unique_ptr<LICE_CachedFont> font = Make(name, pixelSize, flags);
       LICE_CachedFont* result = font.get();
       mFonts.emplace(std::move(key), std::move(font));
@@ -61,8 +60,7 @@ private:
     if (!FindFontFile(name, pixelSize, (flags & LICE_FONT_BOLD) != 0, (flags & LICE_FONT_ITALIC) != 0, &file))
       return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(mLibrary, file.path.c_str(), file.index, &face) != 0)
-      return nullptr;
+    if (FT_New_Face(mLibrary, file.path.c_str(), file.index, &face) != 0) return nullptr;
     if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
     {
       FT_Done_Face(face);
@@ -80,8 +78,8 @@ private:
   }
 
   std::mutex mLock;
-  FT_Library mLibrary = nullptr;                                // made with the first font
-  std::map<Key, std::unique_ptr<LICE_CachedFont>> mFonts;       // null entries: fonts that cannot be made
+  FT_Library mLibrary = nullptr;                          // made with the first font
+  std::map<Key, std::unique_ptr<LICE_CachedFont>> mFonts; // null entries: fonts that cannot be made
 };
 
 FontCache& Cache()
@@ -91,25 +89,25 @@ FontCache& Cache()
 }
 
 // Floor of v / 2, so that centring rounds the same way on both sides of zero.
-long long FloorHalf(long long v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+long long FloorHalf(long long v)
+{
+  return v >= 0 ? v / 2 : -((1 - v) / 2);
+}
 
 } // namespace
 
 LICE_CachedFont* LICE_GetCachedFont(const char* name, int pixelSize, int flags)
 {
-  if (!name || pixelSize < 1 || pixelSize > kLiceMaxFontPixels)
-    return nullptr;
+  if (!name || pixelSize < 1 || pixelSize > kLiceMaxFontPixels) return nullptr;
   flags &= LICE_FONT_BOLD | LICE_FONT_ITALIC | LICE_FONT_ANTIALIAS;
   return Cache().Get(name, pixelSize, flags);
 }
 
-bool LICE_DrawText(LICE_IBitmap* dest, LICE_CachedFont* font, const char* text, LICE_Rect* rect,
-                   LICE_TextAlign align, LICE_pixel color, const LICE_Rect* clip, bool measure)
+bool LICE_DrawText(LICE_IBitmap* dest, LICE_CachedFont* font, const char* text, LICE_Rect* rect, LICE_TextAlign align,
+                   LICE_pixel color, const LICE_Rect* clip, bool measure)
 {
-  if (!font || !rect)
-    return false;
-  if (!text)
-    text = "";
+  if (!font || !rect) return false;
+  if (!text) text = "";
   int w = 0, h = 0;
   font->Measure(text, &w, &h);
   if (measure)
@@ -118,15 +116,13 @@ bool LICE_DrawText(LICE_IBitmap* dest, LICE_CachedFont* font, const char* text, 
     rect->bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect->top) + h, INT_MAX));
     return true;
   }
-  if (!dest || w == 0)
-    return true;
+  if (!dest || w == 0) return true;
   font->Draw(*dest, text, LICE_TextLeft(*rect, w, align), rect->top, color, clip);
   return true;
 }
 
 long long LICE_TextLeft(const LICE_Rect& rect, long long w, LICE_TextAlign align)
 {
-  if (align == LICE_TEXT_CENTER)
-    return rect.left + FloorHalf(static_cast<long long>(rect.right) - rect.left - w);
+  if (align == LICE_TEXT_CENTER) return rect.left + FloorHalf(static_cast<long long>(rect.right) - rect.left - w);
   return align == LICE_TEXT_RIGHT ? static_cast<long long>(rect.right) - w : rect.left;
 }

@@ -36,8 +36,8 @@ LICE_CachedFont* LICE_GetCachedFont(const char* name, int pixelSize, int flags);
 // With `measure`, draws nothing (dest may be null) and sets rect->right and rect->bottom to
 // rect->left and rect->top plus the box's width and height; empty text measures 0 × 0.
 // Returns false only when `font` or `rect` is null; empty or null text draws nothing and returns true.
-bool LICE_DrawText(LICE_IBitmap* dest, LICE_CachedFont* font, const char* text, LICE_Rect* rect,
-                   LICE_TextAlign align, LICE_pixel color, const LICE_Rect* clip = nullptr, bool measure = false);
+bool LICE_DrawText(LICE_IBitmap* dest, LICE_CachedFont* font, const char* text, LICE_Rect* rect, LICE_TextAlign align,
+                   LICE_pixel color, const LICE_Rect* clip = nullptr, bool measure = false);
 
 // Where LICE_DrawText puts the left edge of a box `w` pixels wide in `rect`.
 long long LICE_TextLeft(const LICE_Rect& rect, long long w, LICE_TextAlign align);

@@ -102,8 +102,8 @@ RTASResult CEffectGroup::SetChunk(int32_t processIndex, uint32_t chunkID, const 
   return type ? type->SetChunk(processIndex, chunkID, chunk, bufferLength) : kRTASNoSuchProcess;
 }
 
-RTASResult CEffectGroup::CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk,
-                                            int32_t bufferLength, unsigned char* isEqual)
+RTASResult CEffectGroup::CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk, int32_t bufferLength,
+                                            unsigned char* isEqual)
 {
   if (ChunkDataLength(chunk, bufferLength) < 0 || chunk->fManufacturerID != mMakerID)
   {

@@ -70,9 +70,9 @@ private:
   // tests the header before it answers kRTASNoSuchProcess); null without types.
   const CEffectType* TypeForChunk(int32_t processIndex);
 
-  std::string mMakerNames;        // names text
-  uint32_t mMakerID = 0;          // four-character code
-  std::string mPlugInNames;       // names text
+  std::string mMakerNames;  // names text
+  uint32_t mMakerID = 0;    // four-character code
+  std::string mPlugInNames; // names text
   uint32_t mVersion = 0;
   std::vector<int32_t> mGestalts; // selectors answered 1 for every type
 };

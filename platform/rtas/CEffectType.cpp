@@ -155,8 +155,8 @@ RTASResult CEffectType::SetChunk(int32_t processIndex, uint32_t chunkID, const S
   return process->SetChunk(chunkID, chunk, dataLength);
 }
 
-RTASResult CEffectType::CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk,
-                                           int32_t bufferLength, unsigned char* isEqual) const
+RTASResult CEffectType::CompareActiveChunk(int32_t processIndex, const SFicPlugInChunk* chunk, int32_t bufferLength,
+                                           unsigned char* isEqual) const
 {
   if (!isEqual)
   {

@@ -93,14 +93,14 @@ private:
 
   uint32_t mTypeID;
   uint32_t mPlugInID;
-  uint32_t mCategory;                       // category code
-  std::string mTypeNames;                   // names text
+  uint32_t mCategory;     // category code
+  std::string mTypeNames; // names text
   int32_t mSampleRateFlags = 1;
-  int32_t mStemFormats[3] = {-1, -1, -1};   // input, output, third
-  int mNumAudioInputs = 0;                  // channels of the input stem format
-  int mNumAudioOutputs = 0;                 // channels of the output stem format
-  std::vector<int32_t> mGestalts;           // selectors answered 1
+  int32_t mStemFormats[3] = {-1, -1, -1}; // input, output, third
+  int mNumAudioInputs = 0;                // channels of the input stem format
+  int mNumAudioOutputs = 0;               // channels of the output stem format
+  std::vector<int32_t> mGestalts;         // selectors answered 1
   EffectProcessCreator mCreator = nullptr;
-  CEffectGroup* mGroup = nullptr;           // owner, from AddEffectType on
-  int32_t mTypeIndex = -1;                  // position in the group's list
+  CEffectGroup* mGroup = nullptr; // owner, from AddEffectType on
+  int32_t mTypeIndex = -1;        // position in the group's list
 };

@@ -11,8 +11,5 @@ class CEffectTypeRTAS : public CEffectType
 {
 public:
   // Identity (type ID, plug-in ID; the maker ID comes from the group) and category code.
-  CEffectTypeRTAS(uint32_t typeID, uint32_t plugInID, uint32_t category)
-    : CEffectType(typeID, plugInID, category)
-  {
-  }
+  CEffectTypeRTAS(uint32_t typeID, uint32_t plugInID, uint32_t category) : CEffectType(typeID, plugInID, category) {}
 };

@@ -16,8 +16,7 @@ const char* Required(const char* namesText)
 } // namespace
 
 CPluginControl::CPluginControl(uint32_t id, const char* namesText, bool automatable, int32_t defaultValue)
-  : mID(id), mNames(Required(namesText)), mAutomatable(automatable), mDefaultValue(defaultValue),
-    mValue(defaultValue)
+  : mID(id), mNames(Required(namesText)), mAutomatable(automatable), mDefaultValue(defaultValue), mValue(defaultValue)
 {
 }
 

@@ -45,9 +45,9 @@ protected:
   CPluginControl(uint32_t id, const char* namesText, bool automatable, int32_t defaultValue);
 
 private:
-  uint32_t mID;                 // four-character code
-  std::string mNames;           // names text
+  uint32_t mID;       // four-character code
+  std::string mNames; // names text
   bool mAutomatable;
-  int32_t mDefaultValue;        // control value
-  std::atomic<int32_t> mValue;  // current control value
+  int32_t mDefaultValue;       // control value
+  std::atomic<int32_t> mValue; // current control value
 };

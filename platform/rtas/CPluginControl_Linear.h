@@ -26,6 +26,6 @@ public:
 private:
   double mMinimum;
   double mMaximum;
-  double mStep;                  // the value grid, in the control's unit
-  CPrefixDictionary mPrefixes;   // for the value text
+  double mStep;                // the value grid, in the control's unit
+  CPrefixDictionary mPrefixes; // for the value text
 };

@@ -21,9 +21,7 @@ int32_t LimitedControlValue(long controlValue)
 }
 } // namespace
 
-CProcess::CProcess() : mHostSettings(HostSettingsForNewProcess()), mSampleRate(HostSampleRateForNewProcess())
-{
-}
+CProcess::CProcess() : mHostSettings(HostSettingsForNewProcess()), mSampleRate(HostSampleRateForNewProcess()) {}
 
 CProcess::~CProcess() = default;
 
@@ -111,8 +109,8 @@ void CProcess::ProcessReleaseControl(long controlIndex)
 void CProcess::SendToken(int32_t token, long controlIndex, int32_t controlValue) const
 {
   // Valid control indices fit: a process cannot hold 2^31 controls.
-  mHostSettings.controlToken(mHostSettings.controlTokenUser, mProcessIndex, token,
-                             static_cast<int32_t>(controlIndex), controlValue);
+  mHostSettings.controlToken(mHostSettings.controlTokenUser, mProcessIndex, token, static_cast<int32_t>(controlIndex),
+                             controlValue);
 }
 
 RTASResult CProcess::GetNumChunks(long* numChunks)

@@ -97,9 +97,9 @@ private:
   virtual void ControlValueChanged(long controlIndex, int32_t controlValue);
   void SendToken(int32_t token, long controlIndex, int32_t controlValue) const;
 
-  int32_t mProcessIndex = -1;                            // the host's handle, set on adoption
-  RTASHostSettings mHostSettings;                        // as at construction
-  double mSampleRate;                                    // Hz, as at construction
+  int32_t mProcessIndex = -1;                             // the host's handle, set on adoption
+  RTASHostSettings mHostSettings;                         // as at construction
+  double mSampleRate;                                     // Hz, as at construction
   std::vector<std::unique_ptr<CPluginControl>> mControls; // control i at [i - 1]
   std::atomic<long> mNumChanges{0};
 };

@@ -76,7 +76,7 @@ private:
   EInitState mInitState = kUninitialized;
   std::vector<std::unique_ptr<CEffectType>> mProcessTypes;
   std::unique_ptr<std::recursive_mutex> mCriticalSection;
-  CProcessTable mProcesses; // declared after the types: processes go first
+  CProcessTable mProcesses;                               // declared after the types: processes go first
   RTASHostSettings mHostSettings{0, 0, nullptr, nullptr}; // no variable lengths, no tokens
   double mHostSampleRate = RTAS_DEFAULT_SAMPLE_RATE;      // Hz
   CViewFactoryRegistry mViewFactories;

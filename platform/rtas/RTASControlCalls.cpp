@@ -74,7 +74,7 @@ RTASResult SetControlValue(int32_t processIndex, int32_t controlIndex, int32_t c
 {
   return Dispatch([&](CEffectGroup& group) -> RTASResult {
     return ProcessAt(group, processIndex).SetControlValueFromHost(controlIndex, controlValue) ? kRTASNoError
-                                                                                             : kRTASNoSuchControl;
+                                                                                              : kRTASNoSuchControl;
   });
 }
 

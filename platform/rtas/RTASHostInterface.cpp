@@ -142,9 +142,8 @@ RTASResult GetEffectTypeInfo(int32_t typeIndex, RTASEffectTypeInfo* info)
 
 RTASResult GetEffectTypeName(int32_t typeIndex, int32_t maxChars, char* name)
 {
-  return Dispatch([&](CEffectGroup& group) {
-    return WriteName(TypeAt(group, typeIndex).GetTypeName(MaxChars(maxChars)), name);
-  });
+  return Dispatch(
+    [&](CEffectGroup& group) { return WriteName(TypeAt(group, typeIndex).GetTypeName(MaxChars(maxChars)), name); });
 }
 
 RTASResult CreateProcess(int32_t typeIndex)

@@ -32,13 +32,13 @@ enum
   kRTASUnknownException = -7401, /* the bundle failed for a reason of its own */
   kRTASOutOfMemory = -9006,      /* memory ran out */
   /* The library's own codes. */
-  kRTASBadArgument = -7450,      /* a null pointer, a negative length, an invalid stem format */
-  kRTASNoSuchType = -7451,       /* no effect type has that index */
-  kRTASWrongState = -7452,       /* not allowed now (already loaded, already initialised, ...) */
-  kRTASCreateFailed = -7453,     /* the plug-in produced no group or no process */
-  kRTASNotLoaded = -7454,        /* no group: the bundle is not loaded or its load failed */
-  kRTASNoSuchControl = -7455,    /* the process has no control of that index */
-  kRTASNoEditor = -7456,         /* the process offers no editor */
+  kRTASBadArgument = -7450,   /* a null pointer, a negative length, an invalid stem format */
+  kRTASNoSuchType = -7451,    /* no effect type has that index */
+  kRTASWrongState = -7452,    /* not allowed now (already loaded, already initialised, ...) */
+  kRTASCreateFailed = -7453,  /* the plug-in produced no group or no process */
+  kRTASNotLoaded = -7454,     /* no group: the bundle is not loaded or its load failed */
+  kRTASNoSuchControl = -7455, /* the process has no control of that index */
+  kRTASNoEditor = -7456,      /* the process offers no editor */
   /* Saved state: a record refused (wrong maker or plug-in ID, a total size below the
    * header or beyond the buffer, a buffer too small for the record) or a chunk ID or
    * position the process does not know. */
@@ -47,36 +47,37 @@ enum
 
 /* Packs four characters into a four-character code, the first in the most significant byte. */
 #define RTAS_FOUR_CHAR_CODE(a, b, c, d) \
-  (((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d))
+  (((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) | \
+   (uint32_t)(uint8_t)(d))
 
 /* Passed as a type index to ask the group alone. */
 #define RTAS_NO_EFFECT_TYPE (-1)
 
 typedef struct RTASEffectTypeInfo
 {
-  uint32_t typeID;          /* four-character code */
-  uint32_t plugInID;        /* four-character code, shared by all types of the bundle */
-  uint32_t makerID;         /* the group's maker ID, the maker part of the type's identity */
+  uint32_t typeID;   /* four-character code */
+  uint32_t plugInID; /* four-character code, shared by all types of the bundle */
+  uint32_t makerID;  /* the group's maker ID, the maker part of the type's identity */
   uint32_t categoryCode;
   int32_t sampleRateFlags;
-  int32_t stemFormats[3];   /* input, output, third; -1 is none */
-  int32_t numAudioInputs;   /* channels of the input stem format, 0 for none */
-  int32_t numAudioOutputs;  /* channels of the output stem format, 0 for none */
+  int32_t stemFormats[3];  /* input, output, third; -1 is none */
+  int32_t numAudioInputs;  /* channels of the input stem format, 0 for none */
+  int32_t numAudioOutputs; /* channels of the output stem format, 0 for none */
 } RTASEffectTypeInfo;
 
 /* Host settings. A host without variable block lengths is rendered in blocks of
  * RTAS_FIXED_BLOCK_LENGTH frames. */
 #define RTAS_FIXED_BLOCK_LENGTH 32
 #define RTAS_DEFAULT_SAMPLE_RATE 44100.0 /* Hz: the rate of a host that gives none */
-#define RTAS_MAX_BLOCK_LENGTH 65536     /* the largest maximum block length a host may declare */
-#define RTAS_MAX_RENDER_FRAMES 1048576  /* the most frames one render call may pass */
+#define RTAS_MAX_BLOCK_LENGTH 65536      /* the largest maximum block length a host may declare */
+#define RTAS_MAX_RENDER_FRAMES 1048576   /* the most frames one render call may pass */
 
 /* Control tokens: how a control change made on the plug-in side reaches a host that
  * offers the service. A change is sent as touch, value, release. */
 enum
 {
   kRTASTokenTouch = 1,
-  kRTASTokenValue = 2,  /* controlValue carries the new control value */
+  kRTASTokenValue = 2, /* controlValue carries the new control value */
   kRTASTokenRelease = 3
 };
 
@@ -88,8 +89,8 @@ typedef void (*RTASControlTokenProc)(void* user, int32_t processIndex, int32_t t
 
 typedef struct RTASHostSettings
 {
-  int32_t variableBlockLengths; /* nonzero: the host renders blocks of any length up to the maximum */
-  int32_t maximumBlockLength;   /* frames, 0 to RTAS_MAX_BLOCK_LENGTH; 0 means none reported */
+  int32_t variableBlockLengths;      /* nonzero: the host renders blocks of any length up to the maximum */
+  int32_t maximumBlockLength;        /* frames, 0 to RTAS_MAX_BLOCK_LENGTH; 0 means none reported */
   RTASControlTokenProc controlToken; /* null: no control-token service */
   void* controlTokenUser;            /* handed back to controlToken */
 } RTASHostSettings;
@@ -104,24 +105,24 @@ enum
 
 typedef struct RTASControlInfo
 {
-  uint32_t controlID;      /* four-character code */
-  int32_t controlClass;    /* kRTASControlOnOff, kRTASControlLinear or kRTASControlList */
-  double minimum;          /* linear: the range; list: 0 and entries - 1; on/off: 0 and 1 */
+  uint32_t controlID;   /* four-character code */
+  int32_t controlClass; /* kRTASControlOnOff, kRTASControlLinear or kRTASControlList */
+  double minimum;       /* linear: the range; list: 0 and entries - 1; on/off: 0 and 1 */
   double maximum;
-  int32_t numListEntries;  /* list: the number of texts; otherwise 0 */
-  int32_t numSteps;        /* the number of steps offered to the host */
-  int32_t defaultValue;    /* the default as a control value */
-  int32_t automatable;     /* 1 when the host may automate it */
+  int32_t numListEntries; /* list: the number of texts; otherwise 0 */
+  int32_t numSteps;       /* the number of steps offered to the host */
+  int32_t defaultValue;   /* the default as a control value */
+  int32_t automatable;    /* 1 when the host may automate it */
 } RTASControlInfo;
 
 /* Editor. Modifier flags of the mouse entries, any combination. */
 enum
 {
-  kRTASModLeft = 1,    /* left button */
-  kRTASModRight = 2,   /* right button */
+  kRTASModLeft = 1,  /* left button */
+  kRTASModRight = 2, /* right button */
   kRTASModShift = 4,
   kRTASModControl = 8,
-  kRTASModAlt = 16,    /* Alt (Option) */
+  kRTASModAlt = 16, /* Alt (Option) */
   kRTASModAll = 31
 };
 
@@ -198,8 +199,7 @@ typedef struct RTASHostInterface
   RTASResult (*GetChunk)(int32_t processIndex, uint32_t chunkID, void* buffer, int32_t bufferLength);
   RTASResult (*SetChunk)(int32_t processIndex, uint32_t chunkID, const void* buffer, int32_t bufferLength);
   /* isEqual becomes 1 when the record matches the process's current state, else 0. */
-  RTASResult (*CompareActiveChunk)(int32_t processIndex, const void* buffer, int32_t bufferLength,
-                                   int32_t* isEqual);
+  RTASResult (*CompareActiveChunk)(int32_t processIndex, const void* buffer, int32_t bufferLength, int32_t* isEqual);
 
   /* Goes up whenever the plug-in's state changes by other means than the host's. */
   RTASResult (*GetNumChanges)(int32_t processIndex, int32_t* count);

@@ -14,7 +14,7 @@ struct SFicPlugInChunk
   uint32_t fProductID;      // the effect type's plug-in ID
   uint32_t fTypeID;         // the effect type's type ID
   uint32_t fChunkID;
-  unsigned char fName[32];  // a length byte followed by up to 31 characters
+  unsigned char fName[32]; // a length byte followed by up to 31 characters
 };
 
 constexpr int32_t kSFicPlugInChunkHeaderSize = 56;

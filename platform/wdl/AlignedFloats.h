@@ -22,7 +22,9 @@ public:
   AlignedFloats(const AlignedFloats&) = delete;
   AlignedFloats& operator=(const AlignedFloats&) = delete;
   AlignedFloats(AlignedFloats&& other) noexcept
-    : mData(std::exchange(other.mData, nullptr)), mCount(std::exchange(other.mCount, 0)) {}
+    : mData(std::exchange(other.mData, nullptr)), mCount(std::exchange(other.mCount, 0))
+  {
+  }
   AlignedFloats& operator=(AlignedFloats&& other) noexcept
   {
     if (this != &other)

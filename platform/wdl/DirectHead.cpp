@@ -151,20 +151,17 @@ bool DirectHead::ProcessOfWidth(int width, const float* x, float* y, int n) cons
 {
   switch (width)
   {
-  case 4:
-    Block<Lanes4, 2>(mTaps.data(), mLength, x, y, n);
-    return true;
+    case 4: Block<Lanes4, 2>(mTaps.data(), mLength, x, y, n); return true;
 #if defined(__x86_64__) || defined(__i386__)
-  case 8:
-    if (!kHasAvx2) return false;
-    BlockAvx2(mTaps.data(), mLength, x, y, n);
-    return true;
-  case 16:
-    if (!kHasAvx512) return false;
-    BlockAvx512(mTaps.data(), mLength, x, y, n);
-    return true;
+    case 8:
+      if (!kHasAvx2) return false;
+      BlockAvx2(mTaps.data(), mLength, x, y, n);
+      return true;
+    case 16:
+      if (!kHasAvx512) return false;
+      BlockAvx512(mTaps.data(), mLength, x, y, n);
+      return true;
 #endif
-  default:
-    return false;
+    default: return false;
   }
 }

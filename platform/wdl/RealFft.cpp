@@ -26,7 +26,7 @@ struct RealFft::Plans
   fftwf_plan forward = nullptr;
   fftwf_plan backward = nullptr; // the same with real and imaginary parts swapped, which
                                  // runs backwards (FFTW binds a plan to the parts' order)
-  AlignedFloats cosine, sine;   // cos(2πk/N) and sin(2πk/N) for k ≤ M
+  AlignedFloats cosine, sine;    // cos(2πk/N) and sin(2πk/N) for k ≤ M
 };
 
 namespace
@@ -71,7 +71,10 @@ int Log2(int size)
 
 // Scratch floats per part: M, one more for Z[M] = Z[0], rounded up for alignment. The
 // scratch holds four parts: the input's real and imaginary parts, then the output's.
-int ScratchPart(int half) { return AlignedCount(half + 1); }
+int ScratchPart(int half)
+{
+  return AlignedCount(half + 1);
+}
 
 // One pass each way between the interleaved samples and the half-size spectrum, and
 // between that and the real spectrum; M a multiple of 8 for the wide variants.
@@ -129,7 +132,8 @@ __attribute__((target("avx2"))) void SplitAvx2(const float* x, float* zr, float*
     // [a0 a2 b0 b2 | a4 a6 b4 b6], then the 64-bit pairs put in order.
     const __m256 even = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     const __m256 odd = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    _mm256_storeu_ps(zr + m, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0))));
+    _mm256_storeu_ps(zr + m,
+                     _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0))));
     _mm256_storeu_ps(zi + m, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(odd), _MM_SHUFFLE(3, 1, 2, 0))));
   }
 }
@@ -145,8 +149,10 @@ __attribute__((target("avx2"))) void SeparateAvx2(const float* zr, const float* 
     const __m256 p = _mm256_add_ps(ar, br), q = _mm256_sub_ps(ar, br);
     const __m256 u = _mm256_add_ps(ai, bi), v = _mm256_sub_ps(ai, bi);
     const __m256 ck = _mm256_loadu_ps(c + k), sk = _mm256_loadu_ps(s + k);
-    _mm256_storeu_ps(re + k, _mm256_mul_ps(h, _mm256_sub_ps(_mm256_add_ps(p, _mm256_mul_ps(ck, u)), _mm256_mul_ps(sk, q))));
-    _mm256_storeu_ps(im + k, _mm256_mul_ps(h, _mm256_sub_ps(_mm256_sub_ps(v, _mm256_mul_ps(ck, q)), _mm256_mul_ps(sk, u))));
+    _mm256_storeu_ps(re + k,
+                     _mm256_mul_ps(h, _mm256_sub_ps(_mm256_add_ps(p, _mm256_mul_ps(ck, u)), _mm256_mul_ps(sk, q))));
+    _mm256_storeu_ps(im + k,
+                     _mm256_mul_ps(h, _mm256_sub_ps(_mm256_sub_ps(v, _mm256_mul_ps(ck, q)), _mm256_mul_ps(sk, u))));
   }
 }
 
@@ -182,7 +188,10 @@ const bool kHasAvx2 = false;
 #endif
 
 // The wide variants give the same bits as the scalar ones: same operations, same order.
-bool Wide(int half) { return kHasAvx2 && half % 8 == 0; }
+bool Wide(int half)
+{
+  return kHasAvx2 && half % 8 == 0;
+}
 } // namespace
 
 void RealFft::Init(int size)

@@ -73,8 +73,8 @@ __attribute__((target("avx2"))) void ProductsAvx2(int bins, int stride, int term
   ProductsBody<Lanes8>(bins, stride, terms, x, xStep, h, hStep, acc);
 }
 __attribute__((target("avx512f"))) void ProductsAvx512(int bins, int stride, int terms, const float* x,
-                                                     std::ptrdiff_t xStep, const float* h, std::ptrdiff_t hStep,
-                                                     float* acc)
+                                                       std::ptrdiff_t xStep, const float* h, std::ptrdiff_t hStep,
+                                                       float* acc)
 {
   ProductsBody<Lanes16>(bins, stride, terms, x, xStep, h, hStep, acc);
 }
@@ -92,21 +92,18 @@ bool SpectralProductsOfWidth(int width, int bins, int stride, int terms, const f
 {
   switch (width)
   {
-  case 4:
-    ProductsDefault(bins, stride, terms, x, xStep, h, hStep, acc);
-    return true;
+    case 4: ProductsDefault(bins, stride, terms, x, xStep, h, hStep, acc); return true;
 #if defined(__x86_64__) || defined(__i386__)
-  case 8:
-    if (!kHasAvx2) return false;
-    ProductsAvx2(bins, stride, terms, x, xStep, h, hStep, acc);
-    return true;
-  case 16:
-    if (!kHasAvx512) return false;
-    ProductsAvx512(bins, stride, terms, x, xStep, h, hStep, acc);
-    return true;
+    case 8:
+      if (!kHasAvx2) return false;
+      ProductsAvx2(bins, stride, terms, x, xStep, h, hStep, acc);
+      return true;
+    case 16:
+      if (!kHasAvx512) return false;
+      ProductsAvx512(bins, stride, terms, x, xStep, h, hStep, acc);
+      return true;
 #endif
-  default:
-    return false;
+    default: return false;
   }
 }
 

@@ -45,17 +45,17 @@ private:
   const float* Spectra(const InputHistory& x, long long end, int terms);
   int Slot(long long end) const;
 
-  RealFft mFft;          // size 2P
-  int mPartition = 0;    // P
-  int mShift = 0;        // log2 P
-  int mSegments = 0;     // partitions of the response; also the spectra kept
-  int mStride = 0;       // floats per stored half-spectrum (P + 1, rounded up for alignment)
-  int mBins = 0;         // bins the products run over: P + 1 rounded up to whole vectors
+  RealFft mFft;                       // size 2P
+  int mPartition = 0;                 // P
+  int mShift = 0;                     // log2 P
+  int mSegments = 0;                  // partitions of the response; also the spectra kept
+  int mStride = 0;                    // floats per stored half-spectrum (P + 1, rounded up for alignment)
+  int mBins = 0;                      // bins the products run over: P + 1 rounded up to whole vectors
   std::unique_ptr<long long[]> mEnds; // per slot: when the window of its spectrum ends
   long long mAheadStart = 0;          // the cell mAhead belongs to
-  AlignedFloats mFilter; // per partition: real, then imaginary parts of its spectrum, scaled by 1/(2P)
-  AlignedFloats mRing;   // per slot: real, then imaginary parts of an input spectrum; every slot twice
-  AlignedFloats mSum;    // real, then imaginary parts of the summed products
-  AlignedFloats mTime;   // 2P samples of the inverse transform
-  AlignedFloats mAhead;  // P samples
+  AlignedFloats mFilter;              // per partition: real, then imaginary parts of its spectrum, scaled by 1/(2P)
+  AlignedFloats mRing;                // per slot: real, then imaginary parts of an input spectrum; every slot twice
+  AlignedFloats mSum;                 // real, then imaginary parts of the summed products
+  AlignedFloats mTime;                // 2P samples of the inverse transform
+  AlignedFloats mAhead;               // P samples
 };

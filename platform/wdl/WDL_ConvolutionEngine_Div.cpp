@@ -28,7 +28,7 @@ struct WDL_ConvolutionEngine_Div::Impl
     bool Holds(const float* t, int count) const
     {
       return convolver && taps.size() == static_cast<size_t>(count) &&
-             std::memcmp(taps.data(), t, sizeof(float) * static_cast<size_t>(count)) == 0;
+        std::memcmp(taps.data(), t, sizeof(float) * static_cast<size_t>(count)) == 0;
     }
   };
   Held current;                     // the response in use; none: the output is silence
@@ -50,7 +50,10 @@ WDL_ConvolutionEngine_Div::WDL_ConvolutionEngine_Div() : mImpl(new Impl)
   }
 }
 
-WDL_ConvolutionEngine_Div::~WDL_ConvolutionEngine_Div() { delete mImpl; }
+WDL_ConvolutionEngine_Div::~WDL_ConvolutionEngine_Div()
+{
+  delete mImpl;
+}
 
 int WDL_ConvolutionEngine_Div::SetImpulse(WDL_ImpulseBuffer* impulse, int /*maxfft_size*/, int /*known_blocksize*/,
                                           int max_imp_size, int impulse_offset, int /*latency_allowed*/)

@@ -37,8 +37,8 @@ public:
   // offered, whatever `latency_allowed` asks. Returns the latency: 0.
   // Throws std::bad_alloc when memory runs out; the engine then holds no response
   // (it outputs silence) and stays usable.
-  int SetImpulse(WDL_ImpulseBuffer* impulse, int maxfft_size = 0, int known_blocksize = 0,
-                 int max_imp_size = 0, int impulse_offset = 0, int latency_allowed = 0);
+  int SetImpulse(WDL_ImpulseBuffer* impulse, int maxfft_size = 0, int known_blocksize = 0, int max_imp_size = 0,
+                 int impulse_offset = 0, int latency_allowed = 0);
 
   // Takes a copy of `len` samples of channel 0 (bufs[0]); further channels are
   // ignored. The `len` output samples are ready at once.

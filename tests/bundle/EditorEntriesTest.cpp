@@ -65,7 +65,7 @@ protected:
 bool Contains(const RTASRect& outer, const RTASRect& inner)
 {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-         outer.bottom >= inner.bottom;
+    outer.bottom >= inner.bottom;
 }
 
 const RTASRect kGainKnob{106, 110, 158, 162};
@@ -164,7 +164,7 @@ TEST_F(BundleEditor, WheelOverFreeBackgroundMovesThePreamp)
   EXPECT_EQ(Plain(process, kPreamp), 0.0);
   EXPECT_EQ(TokensOf(kPreampControl),
             (std::vector<int32_t>{kRTASTokenTouch, kRTASTokenValue, kRTASTokenRelease})); // no mouse gesture
-  EXPECT_EQ(tokens[1].value, -2147483647 - 1); // "Vorgal"
+  EXPECT_EQ(tokens[1].value, -2147483647 - 1);                                            // "Vorgal"
   ASSERT_EQ(api->EditorMouseWheel(process, 300, 400, 0, 48), kRTASNoError);
   EXPECT_EQ(Plain(process, kPreamp), 0.0); // 0.49
   ASSERT_EQ(api->EditorMouseWheel(process, 300, 400, 0, 2), kRTASNoError);

@@ -9,9 +9,9 @@
 
 namespace
 {
-constexpr int kBlocks = 400;     // rendered after the editor's window is open
+constexpr int kBlocks = 400; // rendered after the editor's window is open
 constexpr int kFrames = 256;
-constexpr int kMinRounds = 300;  // editor rounds at least, each with a redraw
+constexpr int kMinRounds = 300; // editor rounds at least, each with a redraw
 constexpr int kGain = 0;
 
 // Named for the ThreadSanitizer run of the concurrency tests.
@@ -69,8 +69,7 @@ TEST_F(Concurrency, EditorWorksWhileAudioRenders)
     const RTASResult drawn = api->EditorIdle(p, &redrawn);
     editorFailures += drawn < 0;
     meterRedraws += drawn == 1 && Meets(redrawn, inputMeter);
-    if (rounds % 32 == 0)
-      editorFailures += api->GetEditorPixels(p, nullptr, pixels.data(), 541 * 580) != 541 * 580;
+    if (rounds % 32 == 0) editorFailures += api->GetEditorPixels(p, nullptr, pixels.data(), 541 * 580) != 541 * 580;
     ++rounds;
   }
   renderer.join();

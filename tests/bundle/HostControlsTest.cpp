@@ -21,7 +21,15 @@ TEST_F(BundleControls, ControlListOfANewInstance)
   RTASControlInfo info{};
   EXPECT_EQ(api->GetControlInfo(p, 15, &info), kRTASNoSuchControl);
 
-  struct Row { int32_t control; uint32_t id; const char* name; int32_t cls; double min, max; int32_t steps, def; };
+  struct Row
+  {
+    int32_t control;
+    uint32_t id;
+    const char* name;
+    int32_t cls;
+    double min, max;
+    int32_t steps, def;
+  };
   const Row rows[] = {
     {1, RTAS_FOUR_CHAR_CODE('b', 'y', 'p', 'a'), "Master Bypass", kRTASControlOnOff, 0, 1, 2, -2147483648},
     {2, ParamID(0), "Gain", kRTASControlLinear, 1.8, 100, 9821, -991953751},
@@ -64,7 +72,13 @@ TEST_F(BundleControls, ControlListOfANewInstance)
 TEST_F(BundleControls, HostChangesReachTheParameters)
 {
   const int32_t p = NewInstance();
-  struct Case { int32_t control; int32_t value; int param; double plain; };
+  struct Case
+  {
+    int32_t control;
+    int32_t value;
+    int param;
+    double plain;
+  };
   const Case cases[] = {
     {2, -991953751, 0, 28.219999988707713},
     {3, 0, 1, 50.00000001164153},
@@ -89,9 +103,13 @@ TEST_F(BundleControls, ValueTexts)
 {
   const int32_t p = NewInstance();
   char text[32];
-  struct Case { int32_t control, value, maxChars; const char* text; };
+  struct Case
+  {
+    int32_t control, value, maxChars;
+    const char* text;
+  };
   const Case cases[] = {
-    {5, 2056584868, 31, "21.5k"}, {1, 2147483647, 31, "On"}, {1, -2147483647 - 1, 31, "Off"},
+    {5, 2056584868, 31, "21.5k"}, {1, 2147483647, 31, "On"},          {1, -2147483647 - 1, 31, "Off"},
     {1, 2147483647, 1, "1"},      {13, 2147483647, 31, "Omblin Cab"}, {12, -2147483647 - 1, 31, "Vorgal"},
   };
   for (const Case& c : cases)

@@ -40,9 +40,13 @@ TEST_F(BundleRegistration, GroupAndItsOneEffectType)
 
 TEST_F(BundleRegistration, Gestalts)
 {
-  struct Case { int32_t type, selector, answer; };
+  struct Case
+  {
+    int32_t type, selector, answer;
+  };
   const Case cases[] = {
-    {RTAS_NO_EFFECT_TYPE, 14, 1}, {0, 14, 1}, {0, 8, 1}, {0, 48, 1}, {0, 55, 1}, {0, 9, 0}, {RTAS_NO_EFFECT_TYPE, 8, 0},
+    {RTAS_NO_EFFECT_TYPE, 14, 1}, {0, 14, 1}, {0, 8, 1}, {0, 48, 1}, {0, 55, 1}, {0, 9, 0},
+    {RTAS_NO_EFFECT_TYPE, 8, 0},
   };
   for (const Case& c : cases)
   {

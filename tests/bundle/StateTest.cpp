@@ -21,11 +21,15 @@ protected:
   {
     static_cast<BundleState*>(user)->tokens.push_back({token, control, value});
   }
-  struct TokenRecord { int32_t token, control, value; };
+  struct TokenRecord
+  {
+    int32_t token, control, value;
+  };
   std::vector<TokenRecord> tokens;
 
   // A record with `values` as its data, in a 4-byte aligned buffer.
-  std::vector<uint32_t> Make(const std::vector<double>& values, uint32_t maker = RTAS_FOUR_CHAR_CODE('z', 'k', 'm', 'q'))
+  std::vector<uint32_t> Make(const std::vector<double>& values,
+                             uint32_t maker = RTAS_FOUR_CHAR_CODE('z', 'k', 'm', 'q'))
   {
     const int32_t size = 56 + 8 * static_cast<int32_t>(values.size());
     std::vector<uint32_t> words((size + 3) / 4, 0);
@@ -66,9 +70,10 @@ TEST_F(BundleState, RecordOfANewInstance)
 
   const std::vector<uint8_t> r = Record(p);
   ASSERT_EQ(r.size(), 168u);
-  const uint8_t header[] = {168, 0, 0, 0, 1, 0, 0, 0, 'q', 'm', 'k', 'z', 'p', 'v', 'k', 'z',
-                            '1', 'N', 'F', 'E', 'p', 'v', 'k', 'z', 0};
-  EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.begin() + 25), std::vector<uint8_t>(std::begin(header), std::end(header)));
+  const uint8_t header[] = {168, 0,   0,   0,   1,   0,   0,   0,   'q', 'm', 'k', 'z', 'p',
+                            'v', 'k', 'z', '1', 'N', 'F', 'E', 'p', 'v', 'k', 'z', 0};
+  EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.begin() + 25),
+            std::vector<uint8_t>(std::begin(header), std::end(header)));
   const std::vector<uint8_t> gain = {0xb8, 0x1e, 0x85, 0xeb, 0x51, 0x38, 0x3c, 0x40};
   const std::vector<uint8_t> threshold = {0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x56, 0xc0};
   EXPECT_EQ(std::vector<uint8_t>(r.begin() + 56, r.begin() + 64), gain);
@@ -99,9 +104,9 @@ TEST_F(BundleState, RestoreShortLongClampedAndRefused)
   EXPECT_EQ(Plain(p, 12), -90.0);
 
   std::vector<double> wild = Defaults();
-  wild[0] = 0.0;        // "Gain" below its minimum
-  wild[11] = 7.0;       // "Cabinet" above its maximum
-  wild[10] = 0.5;       // "Preamp" between entries: kept as it is
+  wild[0] = 0.0;  // "Gain" below its minimum
+  wild[11] = 7.0; // "Cabinet" above its maximum
+  wild[10] = 0.5; // "Preamp" between entries: kept as it is
   wild[1] = std::nan("");
   wild[13] = 3.0;
   ASSERT_EQ(Restore(p, Make(wild)), kRTASNoError);
@@ -147,7 +152,12 @@ TEST_F(BundleState, SaveRestoreRoundTrip)
 TEST_F(BundleState, Compare)
 {
   const int32_t p = NewInstance();
-  struct Case { int param; double stored; int32_t equal; };
+  struct Case
+  {
+    int param;
+    double stored;
+    int32_t equal;
+  };
   const Case cases[] = {
     {0, 28.220001, 1}, {0, 28.2201, 0}, {3, 21500.001, 0}, {13, 0.00001, 1}, {12, -90.0, 1},
   };

@@ -35,7 +35,7 @@ TEST(AmpLanes, EachLaneMakesItsStagesFilterCalls)
       {
         if (step < lag[k] || step - lag[k] >= calls) continue;
         ASSERT_EQ(out[k], plain[k].Filter(x[k], cutoff[k], resonance[k], mode[k]))
-            << calls << " calls, step " << step << ", lane " << k;
+          << calls << " calls, step " << step << ", lane " << k;
       }
     }
     lanes.Finish();

@@ -15,7 +15,10 @@ TEST(AmpFilter, FirstCallFromRest)
 
 TEST(AmpFilter, CoefficientAtTheChainsStageArguments)
 {
-  struct Case { double cutoff, resonance, g; };
+  struct Case
+  {
+    double cutoff, resonance, g;
+  };
   const Case cases[] = {
     {0.0597964, 0.383333, 0.062112807559236},
     {0.125248, 0.35, 0.13002903259282333},

@@ -8,7 +8,7 @@ TEST(Biquad, StepSumsFromTheLeftAndShiftsHistory)
   Biquad f{};
   BiquadSetCoefficients(f, 0.5, 0.25, 0.125, -0.5, 0.25);
   EXPECT_EQ(BiquadStep(f, 1.0), 0.5);
-  EXPECT_EQ(BiquadStep(f, 0.0), 0.25 + 0.25);           // b1·x1 − a1·y1
+  EXPECT_EQ(BiquadStep(f, 0.0), 0.25 + 0.25);          // b1·x1 − a1·y1
   EXPECT_EQ(BiquadStep(f, 0.0), 0.125 + 0.25 - 0.125); // b2·x2 − a1·y1 − a2·y2
   EXPECT_EQ(f.x1, 0.0);
   EXPECT_EQ(f.x2, 0.0);

@@ -26,7 +26,11 @@ TEST(EQ3Band, SplitCoefficients)
 
 TEST(EQ3Band, ImpulseThroughOneBand)
 {
-  struct Case { double low, high; double out[4]; };
+  struct Case
+  {
+    double low, high;
+    double out[4];
+  };
   const Case cases[] = {
     {1, 0, {3.3367056461372347e-06, 1.2776386031164284e-05, 3.05758241310649e-05, 5.8538057258929044e-05}},
     {0, 1, {-0.03237472491067377, -0.07456788769483656, -0.10734395989081805, 0.8763786816834119}},

@@ -33,8 +33,8 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint3
       {
         png_read_row(png, row.data(), nullptr);
         for (int x = 0; x < width; ++x)
-          pixels.push_back(uint32_t(row[4 * x + 3]) << 24 | uint32_t(row[4 * x]) << 16 | uint32_t(row[4 * x + 1]) << 8 |
-                           row[4 * x + 2]);
+          pixels.push_back(uint32_t(row[4 * x + 3]) << 24 | uint32_t(row[4 * x]) << 16 |
+                           uint32_t(row[4 * x + 1]) << 8 | row[4 * x + 2]);
       }
       ok = true;
     }

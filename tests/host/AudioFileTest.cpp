@@ -19,7 +19,7 @@ TEST(HostOutputPlan, WavPast4GiBIsRf64AndAiffIsRefused)
     int rate, channels;
     SampleFormat format;
     int64_t frames;
-    int planned;     // the libsndfile format, 0 when refused
+    int planned; // the libsndfile format, 0 when refused
     bool rf64Switch;
     const char* why; // part of the refusal
   };
@@ -71,14 +71,28 @@ TEST(HostOutputPlan, WavPast4GiBIsRf64AndAiffIsRefused)
 
 TEST(HostOutputPlan, IntegerSamplesRoundToTheNearestStep)
 {
-  struct Case { float sample, fullScale, steps; bool clipped; };
+  struct Case
+  {
+    float sample, fullScale, steps;
+    bool clipped;
+  };
   const float q = 1.0f / 32768.0f;
   const Case cases[] = {
-    {0.7f * q, 32768, 1, false},   {-0.3f * q, 32768, 0, false}, {-0.7f * q, 32768, -1, false},
-    {0.5f * q, 32768, 0, false},   {1.5f * q, 32768, 2, false},  {-1.5f * q, 32768, -2, false},
-    {32767 * q, 32768, 32767, false}, {32767.5f * q, 32768, 32768, true}, {1.0f, 32768, 32768, true},
-    {-1.0f, 32768, -32768, false}, {-32768.5f * q, 32768, -32768, false}, {-32769 * q, 32768, -32769, true},
-    {1.0f, 8388608, 8388608, true}, {-1.0f, 8388608, -8388608, false}, {0.3f / 8388608, 8388608, 0, false},
+    {0.7f * q, 32768, 1, false},
+    {-0.3f * q, 32768, 0, false},
+    {-0.7f * q, 32768, -1, false},
+    {0.5f * q, 32768, 0, false},
+    {1.5f * q, 32768, 2, false},
+    {-1.5f * q, 32768, -2, false},
+    {32767 * q, 32768, 32767, false},
+    {32767.5f * q, 32768, 32768, true},
+    {1.0f, 32768, 32768, true},
+    {-1.0f, 32768, -32768, false},
+    {-32768.5f * q, 32768, -32768, false},
+    {-32769 * q, 32768, -32769, true},
+    {1.0f, 8388608, 8388608, true},
+    {-1.0f, 8388608, -8388608, false},
+    {0.3f / 8388608, 8388608, 0, false},
     {std::numeric_limits<float>::infinity(), 32768, std::numeric_limits<float>::infinity(), true},
     {-std::numeric_limits<float>::infinity(), 32768, -std::numeric_limits<float>::infinity(), true},
     {std::numeric_limits<float>::quiet_NaN(), 32768, 0, false}, // silence, not a clip
@@ -98,7 +112,12 @@ TEST(HostOutputPlan, TheWriterFollowsThePlan)
   // plain WAV if the file fits after all: a short file so written reads as WAV
   // (extensible), where an ordinary one is plain WAV.
   const std::string dir = ::testing::TempDir();
-  struct Case { const char* name; int64_t frames; int format; };
+  struct Case
+  {
+    const char* name;
+    int64_t frames;
+    int format;
+  };
   const Case cases[] = {{"droskavel-small.wav", 10, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
                         {"droskavel-huge.wav", 384000LL * 360, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT}};
   for (const Case& c : cases)

@@ -23,9 +23,15 @@ TEST_F(HostBadInput, RefusedInputLeavesNothingBehind)
   WriteAudio("whole.aiff", Mono(Signal(11025, 55.0)), SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
   WriteAudio("whole.flac", Mono(Signal(11025, 55.0)), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
   WriteAudio("silent.wav", Mono({}));
-  const std::string wav = Slurp(Path("whole.wav")), aiff = Slurp(Path("whole.aiff")), flac = Slurp(Path("whole.flac"));
+  const std::string wav = Slurp(Path("whole.wav")), aiff = Slurp(Path("whole.aiff")),
+                    flac = Slurp(Path("whole.flac"));
 
-  struct Case { const char* name; std::string bytes; const char* why; };
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  };
   const Case cases[] = {
     {"cut-data.wav", wav.substr(0, wav.size() / 2), "truncated"},
     {"cut-header.wav", wav.substr(0, 30), "cannot read"},
@@ -76,9 +82,12 @@ TEST_F(HostBadInput, TheOutputNeverOverwritesTheInput)
   ASSERT_EQ(link(Path("in.wav").c_str(), Path("hard.wav").c_str()), 0);
   const std::string bytes = Slurp(Path("in.wav"));
   const std::set<std::string> before = Listing();
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-         {"in.wav", "in.wav"}, {"in.wav", "./in.wav"}, {"in.wav", "link.wav"}, {"link.wav", "in.wav"},
-         {"in.wav", "hard.wav"}, {"in.wav", Path("in.wav")}})
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"in.wav", "in.wav"},
+                                                                                    {"in.wav", "./in.wav"},
+                                                                                    {"in.wav", "link.wav"},
+                                                                                    {"link.wav", "in.wav"},
+                                                                                    {"in.wav", "hard.wav"},
+                                                                                    {"in.wav", Path("in.wav")}})
   {
     const HostResult r = Run({"render", args[0], args[1]});
     EXPECT_EQ(r.code, 1) << args[0] << " " << args[1];
@@ -124,7 +133,11 @@ TEST_F(HostBadInput, AnInterruptedRenderLeavesNothingAndEndsByItsSignal)
     return ReadAudio("plain.wav").samples;
   }();
   unlink(Path("plain.wav").c_str());
-  struct Case { int signal; bool ignoredAtStart; };
+  struct Case
+  {
+    int signal;
+    bool ignoredAtStart;
+  };
   // A signal ignored when the program starts (nohup, a background job) stays ignored.
   const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGHUP, true}, {SIGINT, true}};
   for (const Case& c : cases)
@@ -202,10 +215,10 @@ TEST_F(HostBadInput, AnOutputLinkIsWrittenThroughAndPermissionsStay)
   umask(mask);
   struct Case
   {
-    const char* output;  // the name given
-    const char* link;    // what the output links to, or null for a plain file
-    const char* file;    // the file written
-    int mode;            // that file's permissions before, or -1 when it is new
+    const char* output; // the name given
+    const char* link;   // what the output links to, or null for a plain file
+    const char* file;   // the file written
+    int mode;           // that file's permissions before, or -1 when it is new
     int modeAfter;
   };
   const Case cases[] = {

@@ -110,8 +110,8 @@ protected:
       // Only calls that are safe after fork from here on.
       const int in = open("/dev/null", O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
                 e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0 ||
-          setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+      if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
+          chdir(dir.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
         _exit(127);
       execve(argv[0], argv.data(), environ);
       _exit(127);
@@ -205,9 +205,9 @@ protected:
     {
       const double t = static_cast<double>(i) / 44100.0;
       s[i] = static_cast<float>(
-          level *
-          (0.7 * std::sin(6.283185307179586 * frequency * t) + 0.3 * std::sin(6.283185307179586 * 2 * frequency * t)) *
-          std::exp(-2.0 * t));
+        level *
+        (0.7 * std::sin(6.283185307179586 * frequency * t) + 0.3 * std::sin(6.283185307179586 * 2 * frequency * t)) *
+        std::exp(-2.0 * t));
     }
     return s;
   }

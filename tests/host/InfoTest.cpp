@@ -29,13 +29,14 @@ TEST_F(HostInfo, ListsEveryHostControlWithItsRangeTextsAndDefault)
   ASSERT_NE(at, std::string::npos) << r.out;
   for (const char* line : lines)
   {
-    EXPECT_EQ(r.out.compare(at, std::string(line).size(), line), 0) << "expected " << line << "at\n" << r.out.substr(at);
+    EXPECT_EQ(r.out.compare(at, std::string(line).size(), line), 0) << "expected " << line << "at\n"
+                                                                    << r.out.substr(at);
     at += std::string(line).size();
   }
   EXPECT_EQ(at, r.out.size()); // the last lines
   // What it lists is what a setting takes: each default, typed in, is the default.
   ASSERT_EQ(Run({"state", "save", "default.state"}).code, 0);
-  EXPECT_EQ(Run({"state", "compare", "default.state", "Gain=28.22", "Lowpass=21500", "Treb=66.6", "Cabinet=Vorgal Cab"})
-              .out,
-            "equal\n");
+  EXPECT_EQ(
+    Run({"state", "compare", "default.state", "Gain=28.22", "Lowpass=21500", "Treb=66.6", "Cabinet=Vorgal Cab"}).out,
+    "equal\n");
 }

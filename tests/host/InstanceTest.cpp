@@ -25,9 +25,13 @@ TEST_F(HostInstance, HandsTheBundleTheSampleRate)
   RTASHostInterface table = *api;
   table.SetHostSampleRate = WatchRate;
   std::string error;
-  struct Case { double given, handed; bool created; };
-  const Case cases[] = {{48000.0, 48000.0, true}, {96000.0, 96000.0, true}, {22050.0, 22050.0, true},
-                        {0.0, 0.0, false}};
+  struct Case
+  {
+    double given, handed;
+    bool created;
+  };
+  const Case cases[] = {
+    {48000.0, 48000.0, true}, {96000.0, 96000.0, true}, {22050.0, 22050.0, true}, {0.0, 0.0, false}};
   for (const Case& c : cases)
   {
     gGivenRate = -1.0;

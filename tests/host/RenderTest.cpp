@@ -30,8 +30,8 @@ using HostRender = HostProgram;
 TEST_F(HostRender, RestoringASavedStateRendersTheSameAsTheSettings)
 {
   WriteAudio("in.wav", Mono(Signal(22050, 55.0)));
-  const std::vector<std::string> settings = {"Gain=70", "Cabinet=Tessik Cab", "Preamp=Tessik", "Bass=61.5",
-                                             "Threshold=-60", "Lowpass=9000"};
+  const std::vector<std::string> settings = {"Gain=70",   "Cabinet=Tessik Cab", "Preamp=Tessik",
+                                             "Bass=61.5", "Threshold=-60",      "Lowpass=9000"};
   std::vector<std::string> render = {"render", "in.wav", "set.wav"};
   render.insert(render.begin() + 1, settings.begin(), settings.end());
   ASSERT_EQ(Run(render).code, 0);
@@ -129,14 +129,15 @@ TEST_F(HostRender, ATimedChangeTakesEffectOnItsFrame)
   // makes of it (0.07 × 44100 is 3087.0000000000005 in doubles). The master level
   // reaches the output on its own frame; before it, the split block may differ only by
   // the engines' rounding.
-  struct Exact { int rate; const char* setting; size_t frame; };
+  struct Exact
+  {
+    int rate;
+    const char* setting;
+    size_t frame;
+  };
   const Exact exact[] = {
-    {44100, "Master@0.07=80", 3087},
-    {44100, "Master@0.07s=80", 3087},
-    {44100, "Master@7e-2=80", 3087},
-    {48000, "Master@0.017=80", 816},
-    {48000, "Master@0.0170000001=80", 817},
-    {44100, "Master@0.5=80", 22050},
+    {44100, "Master@0.07=80", 3087}, {44100, "Master@0.07s=80", 3087},       {44100, "Master@7e-2=80", 3087},
+    {48000, "Master@0.017=80", 816}, {48000, "Master@0.0170000001=80", 817}, {44100, "Master@0.5=80", 22050},
   };
   for (const Exact& e : exact)
   {
@@ -151,7 +152,11 @@ TEST_F(HostRender, ATimedChangeTakesEffectOnItsFrame)
 TEST_F(HostRender, SettingsByValueTextOrIndexAndTheirFailures)
 {
   WriteAudio("in.wav", Mono(Signal(4410, 55.0)));
-  struct Case { std::vector<std::string> args; int code; };
+  struct Case
+  {
+    std::vector<std::string> args;
+    int code;
+  };
   const Case cases[] = {
     {{"Gain=60"}, 0},
     {{"Cabinet=Omblin Cab"}, 0},
@@ -216,10 +221,14 @@ TEST_F(HostRender, SettingsByValueTextOrIndexAndTheirFailures)
 TEST_F(HostRender, CommandLineShapes)
 {
   WriteAudio("in.wav", Mono(Signal(441, 55.0)));
-  struct Case { std::vector<std::string> args; int code; };
+  struct Case
+  {
+    std::vector<std::string> args;
+    int code;
+  };
   const Case cases[] = {
-    {{"render"}, 2},                               // no output
-    {{"render", "a.wav", "b.wav", "c.wav"}, 2},    // one file too many
+    {{"render"}, 2},                            // no output
+    {{"render", "a.wav", "b.wav", "c.wav"}, 2}, // one file too many
     {{"render", "--help"}, 0},
     {{"--help"}, 0},
     {{}, 2},
@@ -258,8 +267,8 @@ TEST_F(HostRender, CommandLineShapes)
   }
   EXPECT_NE(Run({"frob"}).err.find("--help"), std::string::npos); // with a hint where to look
   // The bundle option, given before the command, in both forms.
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--bundle"}, {"--bundle="},
-                                                                                     {"--bundle", ""}})
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bundle"}, {"--bundle="}, {"--bundle", ""}})
   {
     const HostResult r = RunWithoutBundle(args);
     EXPECT_EQ(r.code, 2) << r.err;
@@ -313,9 +322,13 @@ TEST_F(HostRender, OtherSampleRatesAndIntegerOutput)
     SCOPED_TRACE(bits);
     const float lsb = bits == 16 ? 1.0f / 32768.0f : 1.0f / 8388608.0f;
     const float top = bits == 16 ? 32767.0f : 8388607.0f;
-    struct Step { float in; float steps; };
-    const Step steps[] = {{0.7f, 1}, {-0.3f, 0}, {1.3f, 1}, {-1.7f, -2}, {0.5f, 0}, {1.5f, 2}, {-0.5f, 0},
-                          {-2.5f, -2}, {top, top}, {top + 0.5f, top}, {-top - 1, -top - 1}};
+    struct Step
+    {
+      float in;
+      float steps;
+    };
+    const Step steps[] = {{0.7f, 1},  {-0.3f, 0},  {1.3f, 1},  {-1.7f, -2},       {0.5f, 0},           {1.5f, 2},
+                          {-0.5f, 0}, {-2.5f, -2}, {top, top}, {top + 0.5f, top}, {-top - 1, -top - 1}};
     std::vector<float> in;
     for (const Step& x : steps) in.push_back(x.in * lsb);
     in.push_back(1.0f);  // clipped

@@ -27,14 +27,21 @@ constexpr int32_t kLowest = -2147483647 - 1;
 
 TEST(HostSetting, AcceptedSettingsGiveTheLibrarysControlValues)
 {
-  struct Case { const char* text; int32_t control; int32_t value; bool timed; double seconds; };
+  struct Case
+  {
+    const char* text;
+    int32_t control;
+    int32_t value;
+    bool timed;
+    double seconds;
+  };
   const Case cases[] = {
-    {"Gain=28.22", 2, -991953751, false, 0},   // the default, as the library converts it
+    {"Gain=28.22", 2, -991953751, false, 0}, // the default, as the library converts it
     {"Gain=1.8", 2, kLowest, false, 0},
     {"Gain=100", 2, 2147483647, false, 0},
     {"Gain=1e2", 2, 2147483647, false, 0},
     {"Input=25", 3, -1073741824, false, 0},
-    {"Input=50", 3, 0, false, 0},            // floor(-B + K / 2 + 0.5) = floor(0) = 0
+    {"Input=50", 3, 0, false, 0}, // floor(-B + K / 2 + 0.5) = floor(0) = 0
     {"Input=+0", 3, kLowest, false, 0},
     {"Input=-0", 3, kLowest, false, 0},
     {"Input=.5", 3, -2126008812, false, 0},
@@ -73,10 +80,15 @@ TEST(HostSetting, AcceptedSettingsGiveTheLibrarysControlValues)
 TEST(HostSetting, ATimeGivesTheFirstFrameAtOrAfterItExactly)
 {
   constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-  struct Case { const char* time; int rate; int64_t frame; };
+  struct Case
+  {
+    const char* time;
+    int rate;
+    int64_t frame;
+  };
   const Case cases[] = {
-    {"0.07", 44100, 3087},  // 3087.0000000000005 in doubles
-    {"0.017", 48000, 816},  // 816.0000000000001 in doubles
+    {"0.07", 44100, 3087}, // 3087.0000000000005 in doubles
+    {"0.017", 48000, 816}, // 816.0000000000001 in doubles
     {".07", 44100, 3087},
     {"7e-2", 44100, 3087},
     {"0.7E-1", 44100, 3087},
@@ -90,7 +102,7 @@ TEST(HostSetting, ATimeGivesTheFirstFrameAtOrAfterItExactly)
     {"-0", 44100, 0},
     {"+0.00", 48000, 0},
     {"0e5", 48000, 0},
-    {"1e-400", 44100, 1},   // after time 0, however little
+    {"1e-400", 44100, 1}, // after time 0, however little
     {"1e-5", 44100, 1},
     {"1e-5", 100000, 1},
     {"1.00001e-5", 100000, 2},
@@ -117,7 +129,11 @@ TEST(HostSetting, ATimeGivesTheFirstFrameAtOrAfterItExactly)
 
 TEST(HostSetting, RefusedSettingsSayWhyInOneLineAndLeaveTheResultAlone)
 {
-  struct Case { const char* text; const char* why; };
+  struct Case
+  {
+    const char* text;
+    const char* why;
+  };
   const Case cases[] = {
     {"Gain", "expected NAME=VALUE"},
     {"", "expected NAME=VALUE"},
@@ -142,7 +158,7 @@ TEST(HostSetting, RefusedSettingsSayWhyInOneLineAndLeaveTheResultAlone)
     {"Gain=1.7999999", "1.7999999 is out of range (1.8 to 100)"},
     {"Gain=0", "0 is out of range (1.8 to 100)"},
     {"Threshold=0", "0 is out of range (-90 to -10)"},
-    {"Gain=1e-400", "0 is out of range"},                // underflows to 0: a number, but too small
+    {"Gain=1e-400", "0 is out of range"}, // underflows to 0: a number, but too small
     {"Cabinet=Omblin", "\"Omblin\" is not one of \"Vorgal Cab\", \"Tessik Cab\", \"Omblin Cab\" (or 0 to 2)"},
     {"Cabinet=omblin cab", "is not one of"},
     {"Cabinet=3", "is not one of"},
@@ -221,9 +237,9 @@ TEST(HostCommandLine, ArgumentsSortIntoOptionsSettingsAndFiles)
 {
   Arguments a;
   std::string error;
-  ASSERT_TRUE(SplitArguments({"--block", "32", "Gain=60", "in.wav", "--bypass", "Threshold=-40", "--", "--odd",
-                              "a=b.wav"},
-                             {"--block", "--state"}, {"--bypass"}, a, error))
+  ASSERT_TRUE(
+    SplitArguments({"--block", "32", "Gain=60", "in.wav", "--bypass", "Threshold=-40", "--", "--odd", "a=b.wav"},
+                   {"--block", "--state"}, {"--bypass"}, a, error))
     << error;
   EXPECT_EQ(a.options, (std::map<std::string, std::string>{{"--block", "32"}, {"--bypass", ""}}));
   EXPECT_EQ(a.settings, (std::vector<std::string>{"Gain=60", "Threshold=-40"}));
@@ -237,7 +253,11 @@ TEST(HostCommandLine, ArgumentsSortIntoOptionsSettingsAndFiles)
             (std::map<std::string, std::string>{{"--block", "32"}, {"--state", "a=b.state"}, {"--bypass", ""}}));
   EXPECT_EQ(a.files, std::vector<std::string>{"in.wav"});
 
-  struct Bad { std::vector<std::string> args; const char* why; };
+  struct Bad
+  {
+    std::vector<std::string> args;
+    const char* why;
+  };
   const Bad bad[] = {
     {{"--frob"}, "unknown option '--frob'"},
     {{"--block"}, "option '--block' needs a value"},

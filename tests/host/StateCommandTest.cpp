@@ -27,8 +27,8 @@ TEST_F(HostState, SaveWritesTheRecordOfAnInstanceWithTheSettings)
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string defaults = Slurp(Path("default.state"));
   ASSERT_EQ(defaults.size(), 168u);
-  const unsigned char header[] = {168, 0, 0, 0, 1, 0, 0, 0, 'q', 'm', 'k', 'z', 'p', 'v', 'k', 'z',
-                                  '1', 'N', 'F', 'E', 'p', 'v', 'k', 'z', 0};
+  const unsigned char header[] = {168, 0,   0,   0,   1,   0,   0,   0,   'q', 'm', 'k', 'z', 'p',
+                                  'v', 'k', 'z', '1', 'N', 'F', 'E', 'p', 'v', 'k', 'z', 0};
   EXPECT_EQ(std::memcmp(defaults.data(), header, sizeof header), 0);
   EXPECT_EQ(Value(defaults, 0), 28.22);
   EXPECT_EQ(Value(defaults, 12), -90.0);
@@ -62,10 +62,10 @@ TEST_F(HostState, ShowPrintsTheHeaderAndTheNamedValues)
   ASSERT_EQ(Run({"state", "save", "Cabinet=Tessik Cab", "Gain=100", "s.state"}).code, 0);
   const HostResult r = Run({"state", "show", "s.state"});
   ASSERT_EQ(r.code, 0) << r.err;
-  for (const char* line : {"total size  168\n", "maker ID    'zkmq'\n", "plug-in ID  'zkvp'\n", "type ID     'EFN1'\n",
-                           "chunk ID    'zkvp'\n", " 0 Gain         100\n", " 7 Treb         66.6\n",
-                           "11 Cabinet      1  (Tessik Cab)\n", "10 Preamp       0  (Vorgal)\n",
-                           "12 Threshold    -90\n", "13 (no control) 0\n"})
+  for (const char* line : {"total size  168\n", "maker ID    'zkmq'\n", "plug-in ID  'zkvp'\n",
+                           "type ID     'EFN1'\n", "chunk ID    'zkvp'\n", " 0 Gain         100\n",
+                           " 7 Treb         66.6\n", "11 Cabinet      1  (Tessik Cab)\n",
+                           "10 Preamp       0  (Vorgal)\n", "12 Threshold    -90\n", "13 (no control) 0\n"})
   {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "in\n" << r.out;
   }
@@ -74,20 +74,28 @@ TEST_F(HostState, ShowPrintsTheHeaderAndTheNamedValues)
 TEST_F(HostState, CompareAnswersWithItsExitCode)
 {
   ASSERT_EQ(Run({"state", "save", "Gain=60", "s.state"}).code, 0);
-  struct Case { std::vector<std::string> settings; int code; const char* out; };
+  struct Case
+  {
+    std::vector<std::string> settings;
+    int code;
+    const char* out;
+  };
   // When not equal, each value that differs by the plug-in's test, file and instance.
   const Case cases[] = {
     {{"Gain=60"}, 0, "equal\n"},
     {{"Gain=60", "Input=25"}, 0, "equal\n"},
     {{}, 1, "not equal\n  Gain: 60.000000005448236 in the file, 28.22 in the instance\n"},
     {{"Gain=61"}, 1, "not equal\n  Gain: 60.000000005448236 in the file, 61.000000009313226 in the instance\n"},
-    {{"Gain=60", "Cabinet=2"}, 1, "not equal\n  Cabinet: 0 (Vorgal Cab) in the file, 2 (Omblin Cab) in the instance\n"},
+    {{"Gain=60", "Cabinet=2"},
+     1,
+     "not equal\n  Cabinet: 0 (Vorgal Cab) in the file, 2 (Omblin Cab) in the instance\n"},
     {{"Gain=60.0001"}, 1, "not equal\n  Gain: 60.000000005448236 in the file, 60.0000999895856 in the instance\n"},
     {{"Gain=60.000001"}, 0, "equal\n"}, // within the plug-in's tolerance
     {{"Threshold=-89", "Treb=0"},
      1,
      "not equal\n  Gain: 60.000000005448236 in the file, 28.22 in the instance\n"
-     "  Treb: 66.6 in the file, 0 in the instance\n  Threshold: -90 in the file, -89.00000000349246 in the instance\n"},
+     "  Treb: 66.6 in the file, 0 in the instance\n  Threshold: -90 in the file, -89.00000000349246 in the "
+     "instance\n"},
     {{"Gain=x"}, 2, ""},
     {{"Gain=60", "Master Bypass=On"}, 2, ""}, // the record holds no bypass
   };
@@ -113,7 +121,12 @@ TEST_F(HostState, FilesThatAreNotRecordsAreRefused)
   otherChunk[20] = 'x';
   std::string wrongSize = good;
   wrongSize[0] = 112;
-  struct Case { const char* name; std::string bytes; const char* why; };
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  };
   const Case cases[] = {
     {"maker.state", otherMaker, "-7157"},
     {"plugin.state", otherPlugIn, "-7157"},

@@ -27,7 +27,10 @@ const char* Name(ChainPath path)
 
 } // namespace
 
-void PrintTo(ChainPath path, std::ostream* os) { *os << Name(path); }
+void PrintTo(ChainPath path, std::ostream* os)
+{
+  *os << Name(path);
+}
 
 namespace
 {
@@ -79,7 +82,11 @@ void ExpectSameState(DroskavelProbe& a, DroskavelProbe& b, size_t frame)
 
 TEST_P(ChainPathTest, MatchesTheModelAndThePlainChainsState)
 {
-  struct Case { int preamp, cabinet; double threshold, depth, crush, gain; };
+  struct Case
+  {
+    int preamp, cabinet;
+    double threshold, depth, crush, gain;
+  };
   const Case cases[] = {{0, 0, -90.0, 31.0, 52.0, 28.22}, {1, 2, -40.0, 100.0, 100.0, 100.0}};
   for (const Case& c : cases)
   {
@@ -140,8 +147,8 @@ TEST_P(ChainPathTest, PeakScanFindsWhatThePlainScanFinds)
 
 TEST_P(ChainPathTest, PackingFloatsInPlaceRoundsEachSampleOnce)
 {
-  const double values[] = {0.1, -1e-40, 3.5e38, -3.5e38, std::numeric_limits<double>::quiet_NaN(), 1.0 + 1e-9,
-                           -0.0, 1e-320};
+  const double values[] = {0.1,        -1e-40, 3.5e38, -3.5e38, std::numeric_limits<double>::quiet_NaN(),
+                           1.0 + 1e-9, -0.0,   1e-320};
   const ChainKernels& kernels = KernelsFor(GetParam());
   for (int n = 0; n <= 37; ++n)
   {
@@ -157,4 +164,6 @@ TEST_P(ChainPathTest, PackingFloatsInPlaceRoundsEachSampleOnce)
 
 INSTANTIATE_TEST_SUITE_P(Paths, ChainPathTest,
                          ::testing::Values(ChainPath::kPlain, ChainPath::kSse2, ChainPath::kAvx2),
-                         [](const ::testing::TestParamInfo<ChainPath>& info) { return std::string(Name(info.param)); });
+                         [](const ::testing::TestParamInfo<ChainPath>& info) {
+                           return std::string(Name(info.param));
+                         });

@@ -55,9 +55,16 @@ std::vector<double> Bass(int n, unsigned seed, double level = 0.5)
 
 TEST_F(ChainTest, MatchesTheFrameByFrameModelBitForBit)
 {
-  struct Case { int preamp, cabinet; double threshold, depth, crush; };
+  struct Case
+  {
+    int preamp, cabinet;
+    double threshold, depth, crush;
+  };
   const Case cases[] = {
-    {0, 0, -90.0, 31.0, 52.0}, {1, 1, -40.0, 0.0, 0.0}, {0, 2, -60.0, 100.0, 100.0}, {1, 0, -89.0, 50.0, 10.0},
+    {0, 0, -90.0, 31.0, 52.0},
+    {1, 1, -40.0, 0.0, 0.0},
+    {0, 2, -60.0, 100.0, 100.0},
+    {1, 0, -89.0, 50.0, 10.0},
   };
   for (const Case& c : cases)
   {
@@ -81,7 +88,8 @@ TEST_F(ChainTest, MatchesTheFrameByFrameModelBitForBit)
       std::vector<double> in(signal.begin() + pos, signal.begin() + pos + n), out(n + 1);
       const std::vector<double> expected = model.Process(in);
       p.Process(in.data(), out.data(), static_cast<int>(n));
-      for (size_t i = 0; i < n; ++i) ASSERT_EQ(out[i], expected[i]) << "frame " << pos + i << " case " << c.preamp << c.cabinet;
+      for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], expected[i]) << "frame " << pos + i << " case " << c.preamp << c.cabinet;
       pos += n;
     }
     EXPECT_EQ(p.InputMeterLevel(), model.inLevel);
@@ -129,14 +137,17 @@ TEST_F(ChainTest, GateBoundaries)
 
 TEST_F(ChainTest, MeterSequence)
 {
-  probe.SetParam(kInput, 50.0); // gain 1.0, so the input peak is the sample itself
+  probe.SetParam(kInput, 50.0);     // gain 1.0, so the input peak is the sample itself
   const double fallen = 0.95 * 0.6; // "0.57"
-  struct Step { double peak, level; };
+  struct Step
+  {
+    double peak, level;
+  };
   const Step steps[] = {
-    {1.0, 0.6},                             // from rest, rising factor
-    {0.0, fallen},                          // falling factor
-    {fallen, 0.4 * fallen + fallen * 0.6},  // a peak equal to the level rises
-    {3.0, 0.4 * fallen + 3.0 * 0.6},        // above 1, kept as it is
+    {1.0, 0.6},                            // from rest, rising factor
+    {0.0, fallen},                         // falling factor
+    {fallen, 0.4 * fallen + fallen * 0.6}, // a peak equal to the level rises
+    {3.0, 0.4 * fallen + 3.0 * 0.6},       // above 1, kept as it is
   };
   for (const Step& s : steps)
   {

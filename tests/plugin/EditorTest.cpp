@@ -35,7 +35,8 @@ protected:
   void Drag(int x, int y, int dy, IMouseMod* mod)
   {
     gui->OnMouseDown(x, y, mod);
-    for (int moved = 0; moved != dy; moved += dy > 0 ? 1 : -1) gui->OnMouseDrag(x, y + moved + (dy > 0 ? 1 : -1), mod);
+    for (int moved = 0; moved != dy; moved += dy > 0 ? 1 : -1)
+      gui->OnMouseDrag(x, y + moved + (dy > 0 ? 1 : -1), mod);
     gui->OnMouseUp(x, y + dy, mod);
   }
   // The control that takes a click at (x, y): the topmost whose hit area holds it.
@@ -69,16 +70,20 @@ TEST_F(EditorTest, ControlsSitWhereTheLayoutPutsThem)
   ASSERT_EQ(gui->NControls(), 17);
   EXPECT_EQ(gui->Width(), 541);
   EXPECT_EQ(gui->Height(), 580);
-  struct Row { int idx, param; IRECT rect; };
+  struct Row
+  {
+    int idx, param;
+    IRECT rect;
+  };
   const Row rows[] = {
-    {0, kNoParameter, IRECT(0, 0, 541, 580)},  {1, kPreamp, IRECT(0, 0, 541, 580)},
-    {2, kCabinet, IRECT(382, 554, 477, 570)},  {3, kGain, IRECT(106, 110, 158, 162)},
-    {4, kThreshold, IRECT(504, 13, 540, 49)},  {5, kBass, IRECT(166, 110, 218, 162)},
-    {6, kMid, IRECT(222, 110, 274, 162)},      {7, kTreb, IRECT(277, 110, 329, 162)},
-    {8, kCrush, IRECT(395, 110, 447, 162)},    {9, kDepth, IRECT(339, 110, 391, 162)},
-    {10, kNoParameter, IRECT(164, 13, 204, 53)}, {11, kMaster, IRECT(164, 13, 204, 53)},
-    {12, kNoParameter, IRECT(66, 13, 106, 53)},  {13, kInput, IRECT(66, 13, 106, 53)},
-    {14, kHighpass, IRECT(359, 13, 395, 49)},  {15, kLowpass, IRECT(414, 13, 450, 49)},
+    {0, kNoParameter, IRECT(0, 0, 541, 580)},     {1, kPreamp, IRECT(0, 0, 541, 580)},
+    {2, kCabinet, IRECT(382, 554, 477, 570)},     {3, kGain, IRECT(106, 110, 158, 162)},
+    {4, kThreshold, IRECT(504, 13, 540, 49)},     {5, kBass, IRECT(166, 110, 218, 162)},
+    {6, kMid, IRECT(222, 110, 274, 162)},         {7, kTreb, IRECT(277, 110, 329, 162)},
+    {8, kCrush, IRECT(395, 110, 447, 162)},       {9, kDepth, IRECT(339, 110, 391, 162)},
+    {10, kNoParameter, IRECT(164, 13, 204, 53)},  {11, kMaster, IRECT(164, 13, 204, 53)},
+    {12, kNoParameter, IRECT(66, 13, 106, 53)},   {13, kInput, IRECT(66, 13, 106, 53)},
+    {14, kHighpass, IRECT(359, 13, 395, 49)},     {15, kLowpass, IRECT(414, 13, 450, 49)},
     {16, kNoParameter, IRECT(164, 81, 374, 311)},
   };
   for (const Row& r : rows)
@@ -102,19 +107,21 @@ TEST_F(EditorTest, ControlsSitWhereTheLayoutPutsThem)
 
 TEST_F(EditorTest, HitOrder)
 {
-  struct Case { int x, y, control; };
+  struct Case
+  {
+    int x, y, control;
+  };
   const Case cases[] = {
-    {206, 8, 16},   // the closed panel's target area, first
-    {170, 20, 11},  // the Master knob over its meter
-    {70, 20, 13},   // the Input knob over its meter
-    {120, 120, 3},  // Gain
-    {157, 161, 3},  // last pixel inside Gain
-    {158, 120, 1},  // Gain's right edge is not Gain's: free background, control 1
-    {120, 162, 1},  // nor its bottom edge
-    {300, 400, 1},  // free background goes to the preamp control, never the background
-    {382, 554, 2},  // the cabinet name
-    {476, 569, 2},
-    {477, 560, 1},
+    {206, 8, 16},  // the closed panel's target area, first
+    {170, 20, 11}, // the Master knob over its meter
+    {70, 20, 13},  // the Input knob over its meter
+    {120, 120, 3}, // Gain
+    {157, 161, 3}, // last pixel inside Gain
+    {158, 120, 1}, // Gain's right edge is not Gain's: free background, control 1
+    {120, 162, 1}, // nor its bottom edge
+    {300, 400, 1}, // free background goes to the preamp control, never the background
+    {382, 554, 2}, // the cabinet name
+    {476, 569, 2}, {477, 560, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(Hit(c.x, c.y), c.control) << c.x << "," << c.y;
 }
@@ -184,7 +191,13 @@ TEST_F(EditorTest, DoubleClickAnywhereOnANameOpensItsMenuAtItsText)
 {
   // The first press of the pair may already have opened the menu (a press on the text)
   // or changed the value (Alt beside it); the second still reaches the control.
-  struct Case { const char* what; int x, y; IMouseMod* mod; int control; };
+  struct Case
+  {
+    const char* what;
+    int x, y;
+    IMouseMod* mod;
+    int control;
+  };
   const Case cases[] = {
     {"preamp text", 40, 560, &none, 1},
     {"preamp text's top left", 29, 554, &none, 1},
@@ -251,7 +264,11 @@ TEST_F(EditorTest, MeterFrames)
 {
   IBitmap strip = gui->LoadIBitmap(108, "resources/img/vuknob.png", 31);
   MeterProbe meter(&plug, 0, 0, &strip);
-  struct Case { double level; int frame; };
+  struct Case
+  {
+    double level;
+    int frame;
+  };
   for (const Case& c : {Case{0.0, 1}, Case{59.0 / 60.0, 31}, Case{1.0, 31}, Case{0.5, 16}, Case{58.0 / 60.0, 30}})
   {
     meter.SetValueFromPlug(c.level);
@@ -290,7 +307,11 @@ TEST_F(EditorTest, ACabinetChangeDrawsWhatAFullRedrawDraws)
     gui->SetParameterFromPlug(kCabinet, cabinet, false); // as a host control change: the editor first
     probe.SetParam(kCabinet, cabinet);
   };
-  struct Case { const char* how; double from, to; };
+  struct Case
+  {
+    const char* how;
+    double from, to;
+  };
   const Case cases[] = {{"menu", 0, 2}, {"wheel", 2, 1}, {"host", 1, 2}, {"host", 2, 0}, {"menu", 2, 0}};
   gui->OpenWindow();
   for (const Case& c : cases)

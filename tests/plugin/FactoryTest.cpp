@@ -26,7 +26,7 @@ std::unique_ptr<Droskavel> Make()
 bool IsZero(const Biquad& f)
 {
   return f.b0 == 0 && f.b1 == 0 && f.b2 == 0 && f.a1 == 0 && f.a2 == 0 && f.x1 == 0 && f.x2 == 0 && f.y1 == 0 &&
-         f.y2 == 0;
+    f.y2 == 0;
 }
 } // namespace
 

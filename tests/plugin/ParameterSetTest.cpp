@@ -22,13 +22,23 @@ protected:
 
 TEST_F(ParameterSetTest, NamesRangesAndDefaults)
 {
-  struct Row { int idx; const char* name; double def, min, max, shape; };
+  struct Row
+  {
+    int idx;
+    const char* name;
+    double def, min, max, shape;
+  };
   const Row rows[] = {
-    {kGain, "Gain", 28.22, 1.8, 100, 2.0},          {kInput, "Input", 25, 0, 100, 2.0},
-    {kMaster, "Master", 25, 0, 100, 2.0},           {kLowpass, "Lowpass", 21500, 3000, 21900, 2.0},
-    {kHighpass, "Highpass", 20, 20, 400, 2.0},      {kBass, "Bass", 36, 0, 100, 1.0},
-    {kMid, "Mid", 52, 0, 100, 1.0},                 {kTreb, "Treb", 66.6, 0, 100, 1.0},
-    {kCrush, "Crush", 52, 0, 100, 1.0},             {kDepth, "Depth", 31, 0, 100, 1.0},
+    {kGain, "Gain", 28.22, 1.8, 100, 2.0},
+    {kInput, "Input", 25, 0, 100, 2.0},
+    {kMaster, "Master", 25, 0, 100, 2.0},
+    {kLowpass, "Lowpass", 21500, 3000, 21900, 2.0},
+    {kHighpass, "Highpass", 20, 20, 400, 2.0},
+    {kBass, "Bass", 36, 0, 100, 1.0},
+    {kMid, "Mid", 52, 0, 100, 1.0},
+    {kTreb, "Treb", 66.6, 0, 100, 1.0},
+    {kCrush, "Crush", 52, 0, 100, 1.0},
+    {kDepth, "Depth", 31, 0, 100, 1.0},
     {kThreshold, "Threshold", -90, -90, -10, 1.0},
   };
   ASSERT_EQ(plug.NParams(), 14);
@@ -66,11 +76,25 @@ TEST_F(ParameterSetTest, NamesRangesAndDefaults)
 
 TEST_F(ParameterSetTest, EditorValuesOfTheDefaults)
 {
-  struct Row { int idx; double normalized; };
+  struct Row
+  {
+    int idx;
+    double normalized;
+  };
   const Row rows[] = {
-    {kGain, 0.5186933292972196}, {kInput, 0.5}, {kMaster, 0.5}, {kLowpass, 0.9893613995077728}, {kHighpass, 0},
-    {kThreshold, 0}, {kPreamp, 0}, {kCabinet, 0}, {kBass, 0.36}, {kMid, 0.52}, {kCrush, 0.52},
-    {kTreb, 0.6659999999999999}, {kDepth, 0.31},
+    {kGain, 0.5186933292972196},
+    {kInput, 0.5},
+    {kMaster, 0.5},
+    {kLowpass, 0.9893613995077728},
+    {kHighpass, 0},
+    {kThreshold, 0},
+    {kPreamp, 0},
+    {kCabinet, 0},
+    {kBass, 0.36},
+    {kMid, 0.52},
+    {kCrush, 0.52},
+    {kTreb, 0.6659999999999999},
+    {kDepth, 0.31},
   };
   for (const Row& r : rows) EXPECT_EQ(P(r.idx)->GetNormalized(), r.normalized) << P(r.idx)->GetNameForHost();
   EXPECT_EQ(P(kHighpass)->GetNormalized(10.0), 0.0);
@@ -78,11 +102,15 @@ TEST_F(ParameterSetTest, EditorValuesOfTheDefaults)
 
 TEST_F(ParameterSetTest, EditorValuesToPlainValues)
 {
-  struct Row { int idx; double normalized, plain; };
+  struct Row
+  {
+    int idx;
+    double normalized, plain;
+  };
   const Row rows[] = {
-    {kGain, 0.5, 26.35}, {kGain, 1.0, 100}, {kGain, 0.0, 1.8}, {kLowpass, 0.5, 7725}, {kHighpass, 0.5, 115},
-    {kInput, 0.5, 25}, {kCabinet, 0.24, 0}, {kCabinet, 0.25, 1}, {kCabinet, 0.74, 1}, {kCabinet, 0.75, 2},
-    {kPreamp, 0.49, 0}, {kPreamp, 0.5, 1},
+    {kGain, 0.5, 26.35},   {kGain, 1.0, 100},   {kGain, 0.0, 1.8},   {kLowpass, 0.5, 7725},
+    {kHighpass, 0.5, 115}, {kInput, 0.5, 25},   {kCabinet, 0.24, 0}, {kCabinet, 0.25, 1},
+    {kCabinet, 0.74, 1},   {kCabinet, 0.75, 2}, {kPreamp, 0.49, 0},  {kPreamp, 0.5, 1},
   };
   for (const Row& r : rows)
   {

@@ -96,7 +96,11 @@ TEST_F(Realtime, NoAllocationInABlock)
   // Every block size up to the framework's, for each voicing, with the gate off and on.
   const int blockSize = plug.GetBlockSize();
   ASSERT_GT(blockSize, 0);
-  struct Case { int preamp, cabinet; double threshold; };
+  struct Case
+  {
+    int preamp, cabinet;
+    double threshold;
+  };
   const Case cases[] = {{0, 0, -90.0}, {1, 1, -40.0}, {0, 2, -60.0}};
   const int sizes[] = {0, 1, 2, 7, 8, 9, 31, 32, 33, 63, 64, 65, 100, 255, 256, 257, 511, 512, 700, 1000};
   for (const Case& c : cases)
@@ -129,7 +133,7 @@ TEST_F(Realtime, NoAllocationInAParameterChangeOtherThanPreampOrCabinet)
     const double values[] = {param->GetMin(), param->GetMax(), param->GetDefault(),
                              0.5 * (param->GetMin() + param->GetMax())};
     AllocationProbe allocations;
-    for (double v : values) probe.SetParam(i, v);             // from the host
+    for (double v : values) probe.SetParam(i, v);                     // from the host
     for (double n : {0.0, 0.25, 1.0}) plug.SetParameterFromGUI(i, n); // from the editor
     EXPECT_EQ(allocations.Count(), 0) << "parameter " << i;
   }

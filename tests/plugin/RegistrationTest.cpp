@@ -57,7 +57,11 @@ TEST(Registration, ChannelIOTexts)
 
 TEST(Registration, CategoryCodes)
 {
-  struct Case { const char* text; uint32_t code; };
+  struct Case
+  {
+    const char* text;
+    uint32_t code;
+  };
   for (const Case& c : {Case{"Effect", 8192}, Case{"None", 0}, Case{"EQ", 1}, Case{"SoundField", 512},
                         Case{"effect", 8192}, Case{"Dither", 256}, Case{"eq", 8192}})
     EXPECT_EQ(CategoryCode(c.text), c.code) << c.text;
@@ -65,8 +69,12 @@ TEST(Registration, CategoryCodes)
 
 TEST(Registration, StemFormats)
 {
-  struct Case { int channels; int32_t format; };
-  for (const Case& c : {Case{0, -1}, Case{1, 0}, Case{2, 1}, Case{5, 5}, Case{7, 8}, Case{8, 12}, Case{9, -1},
-                        Case{-1, -1}})
+  struct Case
+  {
+    int channels;
+    int32_t format;
+  };
+  for (const Case& c :
+       {Case{0, -1}, Case{1, 0}, Case{2, 1}, Case{5, 5}, Case{7, 8}, Case{8, 12}, Case{9, -1}, Case{-1, -1}})
     EXPECT_EQ(StemFormatForChannels(c.channels), c.format) << c.channels;
 }

@@ -69,7 +69,12 @@ TEST_F(ResetChangeTest, NewInstanceHasEmptyBuffersAndSilentEngines)
 
 TEST_F(ResetChangeTest, ResetLoadsTheSelectedResponses)
 {
-  struct Case { int preamp, cabinet; const float* pre; const float* cab; };
+  struct Case
+  {
+    int preamp, cabinet;
+    const float* pre;
+    const float* cab;
+  };
   const Case cases[] = {
     {0, 0, Droskavel::pre_1, Droskavel::cab1},
     {1, 2, Droskavel::pre_2, Droskavel::cab3},

@@ -123,10 +123,16 @@ TEST_F(Concurrency, RenderControlsStateAndEditorTogether)
             for (int step = 0; step < 5; ++step) api->EditorMouseDrag(p, x, y - 7 * step, mods | kRTASModLeft);
             api->EditorMouseUp(p, x, y - 35, mods | kRTASModLeft);
             break;
-          case 1: api->EditorMouseDoubleClick(p, x, y, mods); api->EditorMouseUp(p, x, y, mods); break;
+          case 1:
+            api->EditorMouseDoubleClick(p, x, y, mods);
+            api->EditorMouseUp(p, x, y, mods);
+            break;
           case 2: api->EditorMouseWheel(p, x, y, mods, static_cast<int32_t>(random() % 7) - 3); break;
           case 3: api->EditorKeyDown(p, x, y, RTAS_KEY_ESCAPE); break;
-          case 4: api->EditorMouseDown(p, x, y, mods); api->EditorMouseUp(p, x, y, mods); break;
+          case 4:
+            api->EditorMouseDown(p, x, y, mods);
+            api->EditorMouseUp(p, x, y, mods);
+            break;
           default: break;
         }
         RTASRect redrawn{};

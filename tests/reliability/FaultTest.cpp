@@ -65,7 +65,11 @@ protected:
 
 TEST_F(Faults, EngineRebuildFromAHostControlChange)
 {
-  struct Case { const char* name; int32_t control, value; };
+  struct Case
+  {
+    const char* name;
+    int32_t control, value;
+  };
   const Case cases[] = {
     {"Preamp to Tessik", kPreampControl, kMaxControlValue},
     {"Cabinet to Tessik Cab", kCabinetControl, 0},
@@ -152,8 +156,7 @@ TEST_F(Faults, EngineRebuildWhileInitialising)
     {
       EXPECT_EQ(result, kRTASOutOfMemory);
       std::vector<float> out;
-      OnOtherThread("a render after a failed initialisation",
-                    [&] { out = Render(p, probeInput, kRTASWrongState); });
+      OnOtherThread("a render after a failed initialisation", [&] { out = Render(p, probeInput, kRTASWrongState); });
       EXPECT_EQ(api->InitializeProcess(p), kRTASWrongState);
     }
     else

@@ -19,13 +19,34 @@ float NonFinite(size_t i)
                          -std::numeric_limits<float>::infinity(), 0.5f};
   return kinds[i % 4];
 }
-float Denormal(size_t i) { return (i % 2 ? 1.0f : -1.0f) * FLT_TRUE_MIN * static_cast<float>(1 + i % 1000); }
-float HugePositive(size_t) { return 1e30f; }
-float HugeAlternating(size_t i) { return (i / 7) % 2 ? 1e30f : -1e30f; }
-float Largest(size_t i) { return i % 2 ? FLT_MAX : -FLT_MAX; }
-float SquareLow(size_t i) { return (i / 441) % 2 ? 1.0f : -1.0f; }    // 50 Hz
-float SquareNyquist(size_t i) { return i % 2 ? 1.0f : -1.0f; }
-float Silence(size_t) { return 0.0f; }
+float Denormal(size_t i)
+{
+  return (i % 2 ? 1.0f : -1.0f) * FLT_TRUE_MIN * static_cast<float>(1 + i % 1000);
+}
+float HugePositive(size_t)
+{
+  return 1e30f;
+}
+float HugeAlternating(size_t i)
+{
+  return (i / 7) % 2 ? 1e30f : -1e30f;
+}
+float Largest(size_t i)
+{
+  return i % 2 ? FLT_MAX : -FLT_MAX;
+}
+float SquareLow(size_t i)
+{
+  return (i / 441) % 2 ? 1.0f : -1.0f;
+} // 50 Hz
+float SquareNyquist(size_t i)
+{
+  return i % 2 ? 1.0f : -1.0f;
+}
+float Silence(size_t)
+{
+  return 0.0f;
+}
 
 class HostileAudio : public ReliabilityHost
 {
@@ -41,11 +62,20 @@ protected:
 
 TEST_F(HostileAudio, ExtremeSamplesKeepTheOutputFinite)
 {
-  struct Case { const char* name; Generator generate; };
+  struct Case
+  {
+    const char* name;
+    Generator generate;
+  };
   const Case cases[] = {
-    {"NaN and infinities", NonFinite}, {"denormal level", Denormal},     {"+1e30", HugePositive},
-    {"alternating 1e30", HugeAlternating}, {"largest floats", Largest}, {"full-scale square 50 Hz", SquareLow},
-    {"full-scale square at Nyquist", SquareNyquist}, {"silence", Silence},
+    {"NaN and infinities", NonFinite},
+    {"denormal level", Denormal},
+    {"+1e30", HugePositive},
+    {"alternating 1e30", HugeAlternating},
+    {"largest floats", Largest},
+    {"full-scale square 50 Hz", SquareLow},
+    {"full-scale square at Nyquist", SquareNyquist},
+    {"silence", Silence},
   };
   for (const Case& c : cases)
   {
@@ -73,7 +103,12 @@ TEST_F(HostileAudio, ExtremeSamplesKeepTheOutputFinite)
 
 TEST_F(HostileAudio, EveryBlockLengthUpToTheLargestTheHostMayDeclare)
 {
-  struct Case { const char* name; RTASHostSettings settings; int32_t quantum; };
+  struct Case
+  {
+    const char* name;
+    RTASHostSettings settings;
+    int32_t quantum;
+  };
   const Case cases[] = {
     {"fixed blocks", {0, 0, nullptr, nullptr}, RTAS_FIXED_BLOCK_LENGTH},
     {"variable, no maximum reported", {1, 0, nullptr, nullptr}, RTAS_FIXED_BLOCK_LENGTH},
@@ -110,7 +145,11 @@ TEST_F(HostileAudio, EveryBlockLengthUpToTheLargestTheHostMayDeclare)
 
 TEST_F(HostileAudio, LongBlocksAreServedInSlicesOfTheQuantum)
 {
-  struct Case { RTASHostSettings settings; int32_t quantum, frames; };
+  struct Case
+  {
+    RTASHostSettings settings;
+    int32_t quantum, frames;
+  };
   const Case cases[] = {
     {{1, 64, nullptr, nullptr}, 64, 1000},
     {{0, 0, nullptr, nullptr}, RTAS_FIXED_BLOCK_LENGTH, 100000},
@@ -128,7 +167,8 @@ TEST_F(HostileAudio, LongBlocksAreServedInSlicesOfTheQuantum)
     for (int32_t done = 0; done < c.frames; done += c.quantum)
     {
       const auto from = in.begin() + done;
-      const std::vector<float> slice = Render(sliced, std::vector<float>(from, from + std::min(c.quantum, c.frames - done)));
+      const std::vector<float> slice =
+        Render(sliced, std::vector<float>(from, from + std::min(c.quantum, c.frames - done)));
       pieces.insert(pieces.end(), slice.begin(), slice.end());
     }
     EXPECT_EQ(once, pieces);
@@ -151,7 +191,11 @@ TEST_F(HostileAudio, UnusableRenderCallsAreRefused)
   const float* ins[1] = {in.data()};
   float* outs[1] = {out.data()};
   const float* noInput[1] = {nullptr};
-  struct Case { const char* name; RTASResult result, expected; };
+  struct Case
+  {
+    const char* name;
+    RTASResult result, expected;
+  };
   const Case cases[] = {
     {"no input list", api->RenderAudio(p, nullptr, outs, 32), kRTASBadArgument},
     {"no output list", api->RenderAudio(p, ins, nullptr, 32), kRTASBadArgument},

@@ -88,7 +88,8 @@ inline int32_t ControlOfPlain(const RTASControlInfo& info, double plain)
 inline double PlainOfControl(const RTASControlInfo& info, int32_t v)
 {
   const double t = (v + 2147483648.0) / 4294967295.0;
-  if (info.controlClass == kRTASControlList) return std::floor(info.minimum + t * (info.maximum - info.minimum) + 0.5);
+  if (info.controlClass == kRTASControlList)
+    return std::floor(info.minimum + t * (info.maximum - info.minimum) + 0.5);
   return info.minimum + t * (info.maximum - info.minimum);
 }
 
@@ -98,7 +99,7 @@ inline double PlainOfControl(const RTASControlInfo& info, int32_t v)
 inline bool Agree(const RTASControlInfo& info, double plain, int32_t controlValue)
 {
   return controlValue == ControlOfPlain(info, plain) ||
-         (info.controlClass == kRTASControlList && plain == PlainOfControl(info, controlValue));
+    (info.controlClass == kRTASControlList && plain == PlainOfControl(info, controlValue));
 }
 
 class ReliabilityHost : public BundleHost

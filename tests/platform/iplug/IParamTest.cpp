@@ -51,7 +51,11 @@ TEST(IParam, InitDoubleKeepsDefaultUnclampedAndWidensTheMaximum)
 
 TEST(IParam, InitEnumRange)
 {
-  struct Case { int n; double max; };
+  struct Case
+  {
+    int n;
+    double max;
+  };
   for (const Case& c : {Case{3, 2.0}, Case{2, 1.0}, Case{1, 1.0}, Case{0, 1.0}})
   {
     IParam p;

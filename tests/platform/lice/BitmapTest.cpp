@@ -6,7 +6,8 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
 
 TEST(Bitmap, PixelHelpersPackArgb)
 {
@@ -20,14 +21,25 @@ TEST(Bitmap, PixelHelpersPackArgb)
 
 TEST(Bitmap, SizeLimits)
 {
-  struct Case { int w, h; bool allowed; };
-  const Case cases[] = {
-    {0, 0, true}, {1, 1, true}, {kLiceMaxSide, 4096, true}, {kLiceMaxSide, 4097, false},
-    {4097, kLiceMaxSide, false}, {kLiceMaxSide + 1, 1, false}, {1, kLiceMaxSide + 1, false},
-    {-1, 1, false}, {1, -1, false}, {INT_MAX, INT_MAX, false}, {INT_MIN, 0, false},
+  struct Case
+  {
+    int w, h;
+    bool allowed;
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LICE_SizeAllowed(c.w, c.h), c.allowed) << c.w << " x " << c.h;
+  const Case cases[] = {
+    {0, 0, true},
+    {1, 1, true},
+    {kLiceMaxSide, 4096, true},
+    {kLiceMaxSide, 4097, false},
+    {4097, kLiceMaxSide, false},
+    {kLiceMaxSide + 1, 1, false},
+    {1, kLiceMaxSide + 1, false},
+    {-1, 1, false},
+    {1, -1, false},
+    {INT_MAX, INT_MAX, false},
+    {INT_MIN, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LICE_SizeAllowed(c.w, c.h), c.allowed) << c.w << " x " << c.h;
 }
 
 TEST(Bitmap, NewBitmapIsTransparentBlack)
@@ -36,8 +48,7 @@ TEST(Bitmap, NewBitmapIsTransparentBlack)
   ASSERT_EQ(bmp.GetWidth(), 3);
   ASSERT_EQ(bmp.GetHeight(), 2);
   EXPECT_EQ(bmp.GetRowSpan(), 3);
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(bmp.GetBits()[i], 0u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bmp.GetBits()[i], 0u);
 }
 
 TEST(Bitmap, ResizeToSameSizeKeepsPixelsOtherSizeClears)
@@ -49,8 +60,7 @@ TEST(Bitmap, ResizeToSameSizeKeepsPixelsOtherSizeClears)
   EXPECT_TRUE(bmp.Resize(4, 1));
   EXPECT_EQ(bmp.GetWidth(), 4);
   EXPECT_EQ(bmp.GetHeight(), 1);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(bmp.GetBits()[i], 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(bmp.GetBits()[i], 0u);
 }
 
 TEST(Bitmap, RefusedResizeLeavesBitmapAsItWas)

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // ---- blend arithmetic ----
 
@@ -82,7 +83,7 @@ LICE_pixel RefBlend(LICE_pixel d, LICE_pixel s, float weight)
   const long k = ((s >> 24) * std::lround(w * 256.0f) + 128) >> 8;
   auto mix = [k](long sc, long dc) { return static_cast<LICE_pixel>((sc * k + dc * (255 - k) + 127) / 255); };
   return (mix(255, d >> 24) << 24) | (mix((s >> 16) & 0xFF, (d >> 16) & 0xFF) << 16) |
-         (mix((s >> 8) & 0xFF, (d >> 8) & 0xFF) << 8) | mix(s & 0xFF, d & 0xFF);
+    (mix((s >> 8) & 0xFF, (d >> 8) & 0xFF) << 8) | mix(s & 0xFF, d & 0xFF);
 }
 
 bool Inside(long long x, long long y, const LICE_Rect& r)
@@ -93,8 +94,7 @@ bool Inside(long long x, long long y, const LICE_Rect& r)
 LICE_MemBitmap* MakeSource()
 {
   auto* src = new LICE_MemBitmap(4, 3);
-  for (int i = 0; i < 12; ++i)
-    src->GetBits()[i] = LICE_ARGB(40 + 18 * i, 10 * i, 255 - 10 * i, 7 * i);
+  for (int i = 0; i < 12; ++i) src->GetBits()[i] = LICE_ARGB(40 + 18 * i, 10 * i, 255 - 10 * i, 7 * i);
   return src;
 }
 
@@ -137,13 +137,18 @@ struct ModeCase
   float weight;
 };
 
-void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlitCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 void PrintTo(const ModeCase& m, std::ostream* os)
 {
   *os << (m.mode == LICE_BLIT_COPY ? "copy" : "blend") << " weight " << m.weight;
 }
 
-class BlitClip : public ::testing::TestWithParam<std::tuple<BlitCase, ModeCase>> {};
+class BlitClip : public ::testing::TestWithParam<std::tuple<BlitCase, ModeCase>>
+{
+};
 
 TEST_P(BlitClip, WritesExactlyTheVisiblePart)
 {
@@ -151,8 +156,7 @@ TEST_P(BlitClip, WritesExactlyTheVisiblePart)
   const ModeCase& m = std::get<1>(GetParam());
   std::unique_ptr<LICE_MemBitmap> src(MakeSource());
   LICE_MemBitmap out(kDestW, kDestH);
-  for (int i = 0; i < kDestW * kDestH; ++i)
-    out.GetBits()[i] = kBackground;
+  for (int i = 0; i < kDestW * kDestH; ++i) out.GetBits()[i] = kBackground;
   LICE_Blit(&out, src.get(), c.dstX, c.dstY, c.srcRect, m.weight, m.mode, c.hasClip ? &c.clip : nullptr);
 
   std::vector<LICE_pixel> expected(kDestW * kDestH, kBackground);
@@ -169,16 +173,18 @@ TEST_P(BlitClip, WritesExactlyTheVisiblePart)
   EXPECT_EQ(Pixels(out), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Blit, BlitClip,
-  ::testing::Combine(::testing::ValuesIn(kBlits),
-                     ::testing::Values(ModeCase{LICE_BLIT_COPY, 1.0f}, ModeCase{LICE_BLIT_BLEND, 1.0f},
-                                       ModeCase{LICE_BLIT_BLEND, 0.5f})),
-  [](const ::testing::TestParamInfo<std::tuple<BlitCase, ModeCase>>& info) {
-    const ModeCase& m = std::get<1>(info.param);
-    return std::string(std::get<0>(info.param).name) +
-           (m.mode == LICE_BLIT_COPY ? "_Copy" : m.weight == 1.0f ? "_Blend" : "_BlendHalf");
-  });
+INSTANTIATE_TEST_SUITE_P(Blit, BlitClip,
+                         ::testing::Combine(::testing::ValuesIn(kBlits),
+                                            ::testing::Values(ModeCase{LICE_BLIT_COPY, 1.0f},
+                                                              ModeCase{LICE_BLIT_BLEND, 1.0f},
+                                                              ModeCase{LICE_BLIT_BLEND, 0.5f})),
+                         [](const ::testing::TestParamInfo<std::tuple<BlitCase, ModeCase>>& info) {
+                           const ModeCase& m = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) +
+                             (m.mode == LICE_BLIT_COPY ? "_Copy"
+                                : m.weight == 1.0f     ? "_Blend"
+                                                       : "_BlendHalf");
+                         });
 
 TEST(Blit, NullOrSameBitmapDrawsNothing)
 {
@@ -230,9 +236,14 @@ const RectCase kRects[] = {
   {"ClipMissesRect", LICE_Rect(1, 1, 4, 4), true, LICE_Rect(5, 5, 9, 7)},
 };
 
-void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RectCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
-class RectClip : public ::testing::TestWithParam<std::tuple<RectCase, ModeCase>> {};
+class RectClip : public ::testing::TestWithParam<std::tuple<RectCase, ModeCase>>
+{
+};
 
 TEST_P(RectClip, FillAndOutlineWriteExactlyTheVisiblePart)
 {
@@ -242,8 +253,7 @@ TEST_P(RectClip, FillAndOutlineWriteExactlyTheVisiblePart)
   for (bool outline : {false, true})
   {
     LICE_MemBitmap out(kDestW, kDestH);
-    for (int i = 0; i < kDestW * kDestH; ++i)
-      out.GetBits()[i] = kBackground;
+    for (int i = 0; i < kDestW * kDestH; ++i) out.GetBits()[i] = kBackground;
     if (outline)
       LICE_DrawRect(&out, c.rect, color, m.weight, m.mode, c.hasClip ? &c.clip : nullptr);
     else
@@ -254,27 +264,27 @@ TEST_P(RectClip, FillAndOutlineWriteExactlyTheVisiblePart)
     for (int y = 0; y < kDestH; ++y)
       for (int x = 0; x < kDestW; ++x)
       {
-        if ((c.hasClip && !Inside(x, y, c.clip)) || !Inside(x, y, r))
-          continue;
+        if ((c.hasClip && !Inside(x, y, c.clip)) || !Inside(x, y, r)) continue;
         const bool border = x == r.left || y == r.top || static_cast<long long>(x) == r.right - 1LL ||
-                            static_cast<long long>(y) == r.bottom - 1LL;
-        if (outline && !border)
-          continue;
+          static_cast<long long>(y) == r.bottom - 1LL;
+        if (outline && !border) continue;
         expected[y * kDestW + x] = m.mode == LICE_BLIT_COPY ? color : RefBlend(kBackground, color, m.weight);
       }
     EXPECT_EQ(Pixels(out), expected) << (outline ? "outline" : "fill");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Rect, RectClip,
-  ::testing::Combine(::testing::ValuesIn(kRects),
-                     ::testing::Values(ModeCase{LICE_BLIT_COPY, 1.0f}, ModeCase{LICE_BLIT_BLEND, 1.0f},
-                                       ModeCase{LICE_BLIT_BLEND, 0.5f})),
-  [](const ::testing::TestParamInfo<std::tuple<RectCase, ModeCase>>& info) {
-    const ModeCase& m = std::get<1>(info.param);
-    return std::string(std::get<0>(info.param).name) +
-           (m.mode == LICE_BLIT_COPY ? "_Copy" : m.weight == 1.0f ? "_Blend" : "_BlendHalf");
-  });
+INSTANTIATE_TEST_SUITE_P(Rect, RectClip,
+                         ::testing::Combine(::testing::ValuesIn(kRects),
+                                            ::testing::Values(ModeCase{LICE_BLIT_COPY, 1.0f},
+                                                              ModeCase{LICE_BLIT_BLEND, 1.0f},
+                                                              ModeCase{LICE_BLIT_BLEND, 0.5f})),
+                         [](const ::testing::TestParamInfo<std::tuple<RectCase, ModeCase>>& info) {
+                           const ModeCase& m = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) +
+                             (m.mode == LICE_BLIT_COPY ? "_Copy"
+                                : m.weight == 1.0f     ? "_Blend"
+                                                       : "_BlendHalf");
+                         });
 
 } // namespace

@@ -9,12 +9,16 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr LICE_pixel kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 constexpr int kAntialiased = LICE_FONT_ANTIALIAS;
 
-LICE_CachedFont* Verdana18(int flags = kAntialiased) { return LICE_GetCachedFont("Verdana", 18, flags); }
+LICE_CachedFont* Verdana18(int flags = kAntialiased)
+{
+  return LICE_GetCachedFont("Verdana", 18, flags);
+}
 
 TEST(FontCache, NoFontMeansFalse)
 {
@@ -86,8 +90,7 @@ TEST(FontCache, FontStaysUsableAfterRunningOutOfMemory)
       count = probe.Count();
     }
     EXPECT_EQ(DrawVorgal(font), DrawVorgal(twin)) << "allocation " << failAt;
-    if (failAt > count)
-      return;
+    if (failAt > count) return;
   }
   FAIL() << "drawing kept allocating";
 }
@@ -115,8 +118,7 @@ TEST(FontCache, ThreadsMakingAndDrawingAtOnceGetTheSamePixels)
         mismatches[t] += DrawVorgal(LICE_GetCachedFont("Verdana", 19, kAntialiased)) != expected;
       }
     });
-  for (std::thread& th : threads)
-    th.join();
+  for (std::thread& th : threads) th.join();
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 int Channels(int colorType)
 {
   switch (colorType)
   {
-  case 0: return 1;
-  case 2: return 3;
-  case 3: return 1;
-  case 4: return 2;
-  default: return 4;
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    default: return 4;
   }
 }
 
 void PutBE32(Bytes& out, std::uint32_t v)
 {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<std::uint8_t>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 } // namespace
@@ -30,8 +30,7 @@ std::uint32_t Crc32(const std::uint8_t* data, size_t size)
   for (size_t i = 0; i < size; ++i)
   {
     crc ^= data[i];
-    for (int k = 0; k < 8; ++k)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   return crc ^ 0xFFFFFFFFu;
 }
@@ -47,9 +46,15 @@ std::uint32_t Adler32(const Bytes& data)
   return (b << 16) | a;
 }
 
-void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(Bytes& to, const Bytes& more)
+{
+  to.insert(to.end(), more.begin(), more.end());
+}
 
-Bytes Signature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
+Bytes Signature()
+{
+  return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+}
 
 Bytes Chunk(const std::string& type, const Bytes& data)
 {
@@ -116,8 +121,7 @@ Bytes RawImageData(const PngImage& s)
   const size_t bytesPerPixel = static_cast<size_t>(bitsPerPixel / 8);
   for (const auto& pass : kPasses)
   {
-    if (pass[0] >= s.width || pass[1] >= s.height)
-      continue;
+    if (pass[0] >= s.width || pass[1] >= s.height) continue;
     for (int y = pass[1]; y < s.height; y += pass[3])
     {
       raw.push_back(0);
@@ -135,10 +139,8 @@ Bytes EncodePng(const PngImage& s)
 {
   Bytes file = Signature();
   Append(file, Chunk("IHDR", IhdrData(s.width, s.height, s.bitDepth, s.colorType, s.interlaced ? 1 : 0)));
-  if (!s.palette.empty())
-    Append(file, Chunk("PLTE", s.palette));
-  if (!s.trns.empty())
-    Append(file, Chunk("tRNS", s.trns));
+  if (!s.palette.empty()) Append(file, Chunk("PLTE", s.palette));
+  if (!s.trns.empty()) Append(file, Chunk("tRNS", s.trns));
   Append(file, Chunk("IDAT", ZlibStored(RawImageData(s))));
   Append(file, Chunk("IEND", {}));
   return file;

@@ -11,7 +11,8 @@
 #include <ostream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<LICE_MemBitmap> Decode(const Bytes& file)
 {
@@ -22,8 +23,7 @@ std::vector<LICE_pixel> Pixels(const LICE_MemBitmap& bmp)
 {
   std::vector<LICE_pixel> out;
   for (int y = 0; y < bmp.GetHeight(); ++y)
-    for (int x = 0; x < bmp.GetWidth(); ++x)
-      out.push_back(bmp.GetBits()[y * bmp.GetRowSpan() + x]);
+    for (int x = 0; x < bmp.GetWidth(); ++x) out.push_back(bmp.GetBits()[y * bmp.GetRowSpan() + x]);
   return out;
 }
 
@@ -39,24 +39,35 @@ struct FormatCase
 constexpr LICE_pixel kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
 
 const FormatCase kFormats[] = {
-  {"Rgba8", {2, 2, 8, 6, false, {10, 20, 30, 40, 50, 60, 70, 80, 255, 0, 0, 255, 0, 0, 0, 0}, {}, {}},
+  {"Rgba8",
+   {2, 2, 8, 6, false, {10, 20, 30, 40, 50, 60, 70, 80, 255, 0, 0, 255, 0, 0, 0, 0}, {}, {}},
    {LICE_ARGB(40, 10, 20, 30), LICE_ARGB(80, 50, 60, 70), LICE_ARGB(255, 255, 0, 0), 0}},
-  {"Rgb8", {3, 1, 8, 2, false, {1, 2, 3, 200, 100, 50, 255, 255, 255}, {}, {}},
-   {0xFF010203u, 0xFFC86432u, kWhite}},
-  {"Rgb8ColourKey", {2, 1, 8, 2, false, {2, 4, 6, 2, 4, 7}, {}, {0, 2, 0, 4, 0, 6}},
+  {"Rgb8", {3, 1, 8, 2, false, {1, 2, 3, 200, 100, 50, 255, 255, 255}, {}, {}}, {0xFF010203u, 0xFFC86432u, kWhite}},
+  {"Rgb8ColourKey",
+   {2, 1, 8, 2, false, {2, 4, 6, 2, 4, 7}, {}, {0, 2, 0, 4, 0, 6}},
    {LICE_ARGB(0, 2, 4, 6), LICE_ARGB(255, 2, 4, 7)}},
   // The key is compared at 16 bits, before the samples lose their low byte.
-  {"Rgb16ColourKey", {2, 1, 16, 2, false, {0x12, 0x34, 0, 0, 0xFF, 0xFF, 0x12, 0x35, 0, 0, 0xFF, 0xFF}, {}, {0x12, 0x34, 0, 0, 0xFF, 0xFF}},
+  {"Rgb16ColourKey",
+   {2,
+    1,
+    16,
+    2,
+    false,
+    {0x12, 0x34, 0, 0, 0xFF, 0xFF, 0x12, 0x35, 0, 0, 0xFF, 0xFF},
+    {},
+    {0x12, 0x34, 0, 0, 0xFF, 0xFF}},
    {LICE_ARGB(0, 0x12, 0, 0xFF), LICE_ARGB(255, 0x12, 0, 0xFF)}},
   // Palette entries past the end of tRNS are opaque.
-  {"Palette8WithTrns", {4, 1, 8, 3, false, {0, 1, 2, 1}, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {0, 128}},
+  {"Palette8WithTrns",
+   {4, 1, 8, 3, false, {0, 1, 2, 1}, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {0, 128}},
    {LICE_ARGB(0, 255, 0, 0), LICE_ARGB(128, 0, 255, 0), LICE_ARGB(255, 0, 0, 255), LICE_ARGB(128, 0, 255, 0)}},
-  {"Palette4WithTrns", {3, 1, 4, 3, false, {0x20, 0x10}, {255, 0, 0, 0, 255, 0, 9, 8, 7}, {0, 128}},
+  {"Palette4WithTrns",
+   {3, 1, 4, 3, false, {0x20, 0x10}, {255, 0, 0, 0, 255, 0, 9, 8, 7}, {0, 128}},
    {LICE_ARGB(255, 9, 8, 7), LICE_ARGB(0, 255, 0, 0), LICE_ARGB(128, 0, 255, 0)}},
-  {"Palette1", {3, 1, 1, 3, false, {0xA0}, {1, 2, 3, 4, 5, 6}, {}},
-   {0xFF040506u, 0xFF010203u, 0xFF040506u}},
+  {"Palette1", {3, 1, 1, 3, false, {0xA0}, {1, 2, 3, 4, 5, 6}, {}}, {0xFF040506u, 0xFF010203u, 0xFF040506u}},
   // Rows of 10 one-bit pixels are padded to two bytes each.
-  {"Grey1", {10, 2, 1, 0, false, {0xB3, 0x80, 0x00, 0x40}, {}, {}},
+  {"Grey1",
+   {10, 2, 1, 0, false, {0xB3, 0x80, 0x00, 0x40}, {}, {}},
    {kWhite, kBlack, kWhite, kWhite, kBlack, kBlack, kWhite, kWhite, kWhite, kBlack,
     kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kWhite}},
   {"Grey2", {4, 1, 2, 0, false, {0x1B}, {}, {}}, {kBlack, 0xFF555555u, 0xFFAAAAAAu, kWhite}},
@@ -66,13 +77,19 @@ const FormatCase kFormats[] = {
   {"Grey16", {1, 1, 16, 0, false, {0x9A, 0xBC}, {}, {}}, {0xFF9A9A9Au}},
   {"GreyAlpha16", {1, 1, 16, 4, false, {0x10, 0xFF, 0xC0, 0x00}, {}, {}}, {LICE_ARGB(0xC0, 0x10, 0x10, 0x10)}},
   {"Rgb16", {1, 1, 16, 2, false, {0x12, 0xFF, 0x34, 0x80, 0x56, 0x00}, {}, {}}, {0xFF123456u}},
-  {"Rgba16", {1, 1, 16, 6, false, {0xAB, 0xCD, 0x01, 0x02, 0xFE, 0xFF, 0x80, 0x7F}, {}, {}},
+  {"Rgba16",
+   {1, 1, 16, 6, false, {0xAB, 0xCD, 0x01, 0x02, 0xFE, 0xFF, 0x80, 0x7F}, {}, {}},
    {LICE_ARGB(0x80, 0xAB, 0x01, 0xFE)}},
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
-class PngFormat : public ::testing::TestWithParam<FormatCase> {};
+class PngFormat : public ::testing::TestWithParam<FormatCase>
+{
+};
 
 TEST_P(PngFormat, DecodesToArgb)
 {
@@ -150,10 +167,9 @@ size_t ChunkData(const Bytes& file, const char* type)
 {
   for (size_t pos = 8; pos + 8 <= file.size();)
   {
-    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) |
-                       file[pos + 3];
-    if (std::string(file.begin() + long(pos + 4), file.begin() + long(pos + 8)) == type)
-      return pos + 8;
+    const size_t len =
+      (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) | file[pos + 3];
+    if (std::string(file.begin() + long(pos + 4), file.begin() + long(pos + 8)) == type) return pos + 8;
     pos += 12 + len;
   }
   return 0;
@@ -189,21 +205,37 @@ const BadCase kBad[] = {
      return f;
    }},
   {"AbsurdSize", [] { return FileWith(IhdrData(100000, 100000, 8, 6, 0), ZlibStored(Bytes(401, 0))); }},
-  {"OneColumnTooWide", [] {
-     return FileWith(IhdrData(kLiceMaxSide + 1, 1, 8, 0, 0), ZlibStored(Bytes(kLiceMaxSide + 2, 0)));
-   }},
+  {"OneColumnTooWide",
+   [] { return FileWith(IhdrData(kLiceMaxSide + 1, 1, 8, 0, 0), ZlibStored(Bytes(kLiceMaxSide + 2, 0))); }},
   {"HugeDeclaredSize", [] { return FileWith(IhdrData(0x7FFFFFFF, 0x7FFFFFFF, 8, 6, 0), ZlibStored({0})); }},
   {"ZeroWidth", [] { return FileWith(IhdrData(0, 4, 8, 6, 0), ZlibStored({0})); }},
-  {"BitDepthNotAllowedForRgb", [] { return FileWith(IhdrData(2, 1, 4, 2, 0), ZlibStored({0, 0, 0, 0})); }},
-  {"UnknownInterlaceMethod", [] { return FileWith(IhdrData(1, 1, 8, 0, 2), ZlibStored({0, 0})); }},
-  {"PaletteMissing", [] { return FileWith(IhdrData(2, 1, 8, 3, 0), ZlibStored({0, 0, 0})); }},
+  {"BitDepthNotAllowedForRgb",
+   [] {
+     return FileWith(IhdrData(2, 1, 4, 2, 0), ZlibStored({0, 0, 0, 0}));
+   }},
+  {"UnknownInterlaceMethod",
+   [] {
+     return FileWith(IhdrData(1, 1, 8, 0, 2), ZlibStored({0, 0}));
+   }},
+  {"PaletteMissing",
+   [] {
+     return FileWith(IhdrData(2, 1, 8, 3, 0), ZlibStored({0, 0, 0}));
+   }},
   {"TooLittleImageData", [] { return FileWith(IhdrData(8, 8, 8, 6, 0), ZlibStored(Bytes(33, 0))); }},
-  {"InvalidDeflateBlock", [] { return FileWith(IhdrData(2, 2, 8, 0, 0), {0x78, 0x01, 0x07, 0xFF, 0xFF, 0, 0, 0, 0}); }},
+  {"InvalidDeflateBlock",
+   [] {
+     return FileWith(IhdrData(2, 2, 8, 0, 0), {0x78, 0x01, 0x07, 0xFF, 0xFF, 0, 0, 0, 0});
+   }},
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
-class PngBad : public ::testing::TestWithParam<BadCase> {};
+class PngBad : public ::testing::TestWithParam<BadCase>
+{
+};
 
 TEST_P(PngBad, GivesNull)
 {
@@ -273,8 +305,7 @@ protected:
     EXPECT_NE(f, nullptr);
     if (f)
     {
-      if (!content.empty())
-        std::fwrite(content.data(), 1, content.size(), f);
+      if (!content.empty()) std::fwrite(content.data(), 1, content.size(), f);
       std::fclose(f);
     }
     mWritten.push_back(path);
@@ -282,8 +313,7 @@ protected:
   }
   void TearDown() override
   {
-    for (const std::string& p : mWritten)
-      std::remove(p.c_str());
+    for (const std::string& p : mWritten) std::remove(p.c_str());
   }
   std::vector<std::string> mWritten;
 };
@@ -303,7 +333,8 @@ TEST_F(PngFile, UnreadableOrDamagedGivesNull)
   truncated.resize(truncated.size() / 2);
   const std::string bad = Write("truncated.png", truncated);
   const std::string empty = Write("empty.png", {});
-  for (const std::string& path : {bad, empty, ::testing::TempDir() + "lice_png_test_missing.png", ::testing::TempDir()})
+  for (const std::string& path :
+       {bad, empty, ::testing::TempDir() + "lice_png_test_missing.png", ::testing::TempDir()})
     EXPECT_EQ(std::unique_ptr<LICE_MemBitmap>(LICE_LoadPNG(path.c_str())), nullptr) << path;
 }
 

@@ -9,8 +9,7 @@
 
 inline void Clear(LICE_MemBitmap& bmp, LICE_pixel color)
 {
-  for (int i = 0; i < bmp.GetWidth() * bmp.GetHeight(); ++i)
-    bmp.GetBits()[i] = color;
+  for (int i = 0; i < bmp.GetWidth() * bmp.GetHeight(); ++i) bmp.GetBits()[i] = color;
 }
 
 inline std::vector<LICE_pixel> Pixels(const LICE_IBitmap& bmp)

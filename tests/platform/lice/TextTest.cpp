@@ -8,12 +8,16 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr LICE_pixel kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 constexpr int kAntialiased = LICE_FONT_ANTIALIAS;
 
-LICE_CachedFont* Verdana18(int flags = kAntialiased) { return LICE_GetCachedFont("Verdana", 18, flags); }
+LICE_CachedFont* Verdana18(int flags = kAntialiased)
+{
+  return LICE_GetCachedFont("Verdana", 18, flags);
+}
 
 // Width and height of the text's box.
 std::pair<int, int> Measure(LICE_CachedFont* font, const char* text)
@@ -58,7 +62,11 @@ TEST(Text, AlignmentPlacesTheMeasuredBox)
   LICE_CachedFont* font = Verdana18();
   ASSERT_NE(font, nullptr);
   const auto [w, h] = Measure(font, "Tessik Cab");
-  struct Case { LICE_TextAlign align; int boxLeft; };
+  struct Case
+  {
+    LICE_TextAlign align;
+    int boxLeft;
+  };
   const LICE_Rect area(30, 5, 170, 21);
   const Case cases[] = {{LICE_TEXT_LEFT, 30}, {LICE_TEXT_CENTER, 30 + (140 - w) / 2}, {LICE_TEXT_RIGHT, 170 - w}};
   for (const Case& c : cases)
@@ -121,7 +129,8 @@ TEST(Text, ItalicDrawsDifferently)
   Clear(italic, kBlack);
   LICE_Rect r(0, 0, 120, 30);
   ASSERT_TRUE(LICE_DrawText(&upright, Verdana18(), "Vorgal", &r, LICE_TEXT_LEFT, kWhite));
-  ASSERT_TRUE(LICE_DrawText(&italic, Verdana18(kAntialiased | LICE_FONT_ITALIC), "Vorgal", &r, LICE_TEXT_LEFT, kWhite));
+  ASSERT_TRUE(
+    LICE_DrawText(&italic, Verdana18(kAntialiased | LICE_FONT_ITALIC), "Vorgal", &r, LICE_TEXT_LEFT, kWhite));
   EXPECT_NE(Pixels(upright), Pixels(italic));
 }
 
@@ -129,8 +138,7 @@ TEST(Text, ItalicDrawsDifferently)
 int PartlyLit(const LICE_MemBitmap& bmp)
 {
   int n = 0;
-  for (LICE_pixel p : Pixels(bmp))
-    n += p != kBlack && p != kWhite;
+  for (LICE_pixel p : Pixels(bmp)) n += p != kBlack && p != kWhite;
   return n;
 }
 
@@ -153,8 +161,7 @@ TEST(Text, ColourAndItsAlphaAreBlended)
   Clear(bmp, kBlack);
   LICE_Rect r(0, 0, 120, 30);
   ASSERT_TRUE(LICE_DrawText(&bmp, Verdana18(0), "Vorgal", &r, LICE_TEXT_LEFT, LICE_ARGB(128, 255, 0, 0)));
-  for (LICE_pixel p : Pixels(bmp))
-    EXPECT_TRUE(p == kBlack || p == LICE_ARGB(255, 128, 0, 0)) << std::hex << p;
+  for (LICE_pixel p : Pixels(bmp)) EXPECT_TRUE(p == kBlack || p == LICE_ARGB(255, 128, 0, 0)) << std::hex << p;
 }
 
 // Draws "Vorgal" left-aligned at (x, y) into a w × h black bitmap.
@@ -188,7 +195,10 @@ TEST(Text, TextOverTheBitmapEdgesShowsItsVisiblePart)
 {
   // Reference: the whole text in a larger bitmap; then the same text pushed over each edge.
   std::unique_ptr<LICE_MemBitmap> big(DrawAt(140, 60, 20, 20, nullptr));
-  struct Case { int x, y; };
+  struct Case
+  {
+    int x, y;
+  };
   const Case cases[] = {{-10, 2}, {2, -9}, {40, 2}, {2, 20}, {-200, 0}, {0, -100}, {INT_MIN, 0}, {0, INT_MAX - 20}};
   for (const Case& c : cases)
   {
@@ -206,7 +216,14 @@ TEST(Text, TextOverTheBitmapEdgesShowsItsVisiblePart)
 TEST(Text, MalformedUtf8IsHarmless)
 {
   LICE_CachedFont* font = Verdana18();
-  const char* texts[] = {"\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xFF\xFE", "\xC0\xAF", "\xED\xA0\x80", ("a\x80" "b")};
+  const char* texts[] = {"\xC3",
+                         "\xE2\x82",
+                         "\xF0\x9F\x98",
+                         "\xFF\xFE",
+                         "\xC0\xAF",
+                         "\xED\xA0\x80",
+                         ("a\x80"
+                          "b")};
   for (const char* t : texts)
   {
     LICE_MemBitmap bmp(100, 30);

@@ -131,10 +131,9 @@ TEST(CEffectGroup, GestaltsConsultTheGroupFirstThenTheType)
     int32_t selector;
     int32_t answer;
   } cases[] = {
-    {bundleLike, 14, 1}, {plain, 14, 1}, {nullptr, 14, 1},
-    {bundleLike, 8, 1},  {bundleLike, 48, 1}, {bundleLike, 55, 1},
-    {plain, 8, 0},       {plain, 48, 0},      {nullptr, 55, 0},
-    {bundleLike, 32, 1}, // the group's selector wins over the type's flags (6)
+    {bundleLike, 14, 1}, {plain, 14, 1},      {nullptr, 14, 1}, {bundleLike, 8, 1},
+    {bundleLike, 48, 1}, {bundleLike, 55, 1}, {plain, 8, 0},    {plain, 48, 0},
+    {nullptr, 55, 0},    {bundleLike, 32, 1}, // the group's selector wins over the type's flags (6)
     {bundleLike, 7, 0},  {plain, 0, 0},
   };
   for (const auto& c : cases)

@@ -32,17 +32,10 @@ TEST(CEffectType, StemFormatsRecordTheirChannelCounts)
     int32_t format;
     int recorded;
   } cases[] = {
-    {0, ePlugIn_StemFormat_None, 0},
-    {1, ePlugIn_StemFormat_Mono, 1},
-    {2, ePlugIn_StemFormat_Stereo, 2},
-    {3, ePlugIn_StemFormat_LCR, 3},
-    {4, ePlugIn_StemFormat_LCRS, 4},
-    {5, ePlugIn_StemFormat_5dot0, 5},
-    {6, ePlugIn_StemFormat_5dot1, 6},
-    {7, ePlugIn_StemFormat_6dot1, 7},
-    {8, ePlugIn_StemFormat_7dot1B, 8},
-    {9, ePlugIn_StemFormat_None, 0},
-    {-1, ePlugIn_StemFormat_None, 0},
+    {0, ePlugIn_StemFormat_None, 0},  {1, ePlugIn_StemFormat_Mono, 1},  {2, ePlugIn_StemFormat_Stereo, 2},
+    {3, ePlugIn_StemFormat_LCR, 3},   {4, ePlugIn_StemFormat_LCRS, 4},  {5, ePlugIn_StemFormat_5dot0, 5},
+    {6, ePlugIn_StemFormat_5dot1, 6}, {7, ePlugIn_StemFormat_6dot1, 7}, {8, ePlugIn_StemFormat_7dot1B, 8},
+    {9, ePlugIn_StemFormat_None, 0},  {-1, ePlugIn_StemFormat_None, 0},
   };
   for (const auto& c : cases)
   {

@@ -126,14 +126,14 @@ TEST(CPluginControl, ValueTexts)
     {&cabinet, kMax, 6, "Omblin"},
     {&twoNames, kMin, 31, "Long name"},
     {&twoNames, kMin, 5, "Short"},
-    {&lowpass, 2056584868, 31, "21.5k"},           // 21500
+    {&lowpass, 2056584868, 31, "21.5k"}, // 21500
     {&lowpass, kMax, 31, "21.9k"},
-    {&lowpass, kMax, 4, "22k"},                    // no decimal in a short field
+    {&lowpass, kMax, 4, "22k"}, // no decimal in a short field
     {&lowpass, kMin, 31, "3.0k"},
-    {&gain, -991953751, 31, "28.2"},               // under 1000: no prefix
+    {&gain, -991953751, 31, "28.2"}, // under 1000: no prefix
     {&gain, kMax, 31, "100.0"},
     {&gain, kMax, 3, "100"},
-    {&gain, kMax, 2, "10"},                        // cut when even that does not fit
+    {&gain, kMax, 2, "10"}, // cut when even that does not fit
     {&threshold, kMin, 31, "-90.0"},
     {&threshold, kMax, 31, "-10.0"},
     {&wide, kMin, 31, "-5.0M"},

@@ -23,7 +23,7 @@ struct SToken
   bool operator==(const SToken& other) const
   {
     return processIndex == other.processIndex && token == other.token && controlIndex == other.controlIndex &&
-           controlValue == other.controlValue;
+      controlValue == other.controlValue;
   }
 };
 
@@ -130,9 +130,9 @@ TEST(CProcess, PlugInWritesWithTokenServiceGoOutAsTokens)
   process->ProcessReleaseControl(99);
 
   const std::vector<SToken> expected = {
-    {index, kRTASTokenTouch, kGainControl, 0},   {index, kRTASTokenTouch, kGainControl, 0},
-    {index, kRTASTokenValue, kGainControl, 123}, {index, kRTASTokenRelease, kGainControl, 0},
-    {index, kRTASTokenRelease, kGainControl, 0}, {index, kRTASTokenTouch, kBypassControl, 0},
+    {index, kRTASTokenTouch, kGainControl, 0},      {index, kRTASTokenTouch, kGainControl, 0},
+    {index, kRTASTokenValue, kGainControl, 123},    {index, kRTASTokenRelease, kGainControl, 0},
+    {index, kRTASTokenRelease, kGainControl, 0},    {index, kRTASTokenTouch, kBypassControl, 0},
     {index, kRTASTokenValue, kBypassControl, kMax}, {index, kRTASTokenRelease, kBypassControl, 0},
   };
   EXPECT_EQ(tokens, expected);

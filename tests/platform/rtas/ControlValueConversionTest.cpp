@@ -31,14 +31,9 @@ TEST(ControlValueConversion, PlainValuesToControlValues)
     double value;
     int32_t controlValue;
   } cases[] = {
-    {kGain, 28.22, -991953751},
-    {kInput, 25.0, -1073741824},
-    {kLowpass, 21500.0, 2056584868},
-    {kHighpass, 20.0, kMin},
-    {kThreshold, -90.0, kMin},
-    {kGain, 100.0, kMax},
-    {kThreshold, -10.0, kMax},
-    {kInput, -5.0, kMin},   // limited to the range first
+    {kGain, 28.22, -991953751}, {kInput, 25.0, -1073741824}, {kLowpass, 21500.0, 2056584868},
+    {kHighpass, 20.0, kMin},    {kThreshold, -90.0, kMin},   {kGain, 100.0, kMax},
+    {kThreshold, -10.0, kMax},  {kInput, -5.0, kMin}, // limited to the range first
     {kInput, 250.0, kMax},
   };
   for (const auto& c : cases)
@@ -86,9 +81,8 @@ TEST(ControlValueConversion, ListBoundaries)
     int32_t controlValue;
     int32_t index;
   } cases[] = {
-    {1, kMin, 0}, {1, -1, 0}, {1, 0, 1}, {1, kMax, 1},
-    {2, kMin, 0}, {2, -1073741825, 0}, {2, -1073741824, 1}, {2, 0, 1}, {2, 1073741823, 1}, {2, 1073741824, 2},
-    {2, kMax, 2},
+    {1, kMin, 0},        {1, -1, 0}, {1, 0, 1},          {1, kMax, 1},       {2, kMin, 0}, {2, -1073741825, 0},
+    {2, -1073741824, 1}, {2, 0, 1},  {2, 1073741823, 1}, {2, 1073741824, 2}, {2, kMax, 2},
   };
   for (const auto& c : cases)
   {
@@ -104,8 +98,8 @@ TEST(ControlValueConversion, ListIndicesToControlValues)
     int32_t index;
     int32_t controlValue;
   } cases[] = {
-    {2, 0, kMin}, {2, 1, 0}, {2, 2, kMax}, {1, 0, kMin}, {1, 1, kMax},
-    {2, -3, kMin}, {2, 7, kMax}, // limited to the range first
+    {2, 0, kMin}, {2, 1, 0},     {2, 2, kMax}, {1, 0, kMin},
+    {1, 1, kMax}, {2, -3, kMin}, {2, 7, kMax}, // limited to the range first
   };
   for (const auto& c : cases)
   {
@@ -122,8 +116,17 @@ TEST(ControlValueConversion, SaturatesInsteadOfOverflowing)
     double x;
     int32_t result;
   } cases[] = {
-    {nan, kMin}, {inf, kMax}, {-inf, kMin}, {1e300, kMax}, {-1e300, kMin}, {2147483647.0, kMax},
-    {2147483648.0, kMax}, {-2147483648.0, kMin}, {-2147483649.0, kMin}, {-7.9, -7}, {7.9, 7},
+    {nan, kMin},
+    {inf, kMax},
+    {-inf, kMin},
+    {1e300, kMax},
+    {-1e300, kMin},
+    {2147483647.0, kMax},
+    {2147483648.0, kMax},
+    {-2147483648.0, kMin},
+    {-2147483649.0, kMin},
+    {-7.9, -7},
+    {7.9, 7},
   };
   for (const auto& c : cases)
   {

@@ -71,10 +71,11 @@ TEST(DispatchHostCall, RefusesAGroupWithoutCriticalSection)
 {
   TestGroup group;
   bool called = false;
-  EXPECT_EQ(DispatchHostCall(group, [&] {
-    called = true;
-    return kRTASNoError;
-  }),
+  EXPECT_EQ(DispatchHostCall(group,
+                             [&] {
+                               called = true;
+                               return kRTASNoError;
+                             }),
             kRTASWrongState);
   EXPECT_FALSE(called);
 }

@@ -10,10 +10,10 @@ TEST(FourCharCode, FirstCharacterInMostSignificantByte)
     char text[5];
     uint32_t code;
   } cases[] = {
-    {"zkvp", 0x7A6B7670u}, // plug-in ID
-    {"zkmq", 0x7A6B6D71u}, // maker ID
-    {"EFN1", 0x45464E31u}, // type ID
-    {" ld ", 0x206C6420u}, // control ID base
+    {"zkvp", 0x7A6B7670u},             // plug-in ID
+    {"zkmq", 0x7A6B6D71u},             // maker ID
+    {"EFN1", 0x45464E31u},             // type ID
+    {" ld ", 0x206C6420u},             // control ID base
     {"\x41\x80\x42\xFF", 0x418042FFu}, // bytes above 127 are not sign-extended into the others
   };
   for (const auto& c : cases)
@@ -32,10 +32,8 @@ TEST(FourCharCode, PrintsCharactersFirstToLast)
     uint32_t code;
     const char* text;
   } cases[] = {
-    {MakeFourCharCode("zkvp"), "zkvp"},
-    {MakeFourCharCode("EFN2"), "EFN2"},
-    {MakeFourCharCode(" ld "), " ld "},
-    {0x206C642Cu, " ld,"},
+    {MakeFourCharCode("zkvp"), "zkvp"}, {MakeFourCharCode("EFN2"), "EFN2"},
+    {MakeFourCharCode(" ld "), " ld "}, {0x206C642Cu, " ld,"},
     {0x00FF4142u, "\\x00\\xFFAB"},
   };
   for (const auto& c : cases)

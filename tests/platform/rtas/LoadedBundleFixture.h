@@ -33,10 +33,7 @@ protected:
   }
   int32_t NewProcess() { return NewProcess(RTASHostSettings{0, 0, nullptr, nullptr}); }
 
-  TestProcess& ProcessAt(int32_t index)
-  {
-    return static_cast<TestProcess&>(gLastGroup->GetProcesses().Find(index));
-  }
+  TestProcess& ProcessAt(int32_t index) { return static_cast<TestProcess&>(gLastGroup->GetProcesses().Find(index)); }
 
   const RTASHostInterface* mTable = nullptr;
 };

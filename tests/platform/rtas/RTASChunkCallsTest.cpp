@@ -51,13 +51,13 @@ TEST_F(RTASChunkCallsTest, SaveWritesTheHeaderAndTheData)
   const std::vector<unsigned char> buffer(bytes, bytes + words.size() * 4);
 
   const unsigned char header[25] = {
-    64, 0, 0, 0,           // total size
-    1, 0, 0, 0,            // version
-    'q', 'm', 'k', 'z',    // maker ID, its characters in reverse order
-    'p', 'v', 'k', 'z',    // plug-in ID
-    '1', 'N', 'F', 'E',    // type ID
-    'p', 'v', 'k', 'z',    // the requested chunk ID
-    0,                     // an empty name
+    64,  0,   0,   0,   // total size
+    1,   0,   0,   0,   // version
+    'q', 'm', 'k', 'z', // maker ID, its characters in reverse order
+    'p', 'v', 'k', 'z', // plug-in ID
+    '1', 'N', 'F', 'E', // type ID
+    'p', 'v', 'k', 'z', // the requested chunk ID
+    0,                  // an empty name
   };
   EXPECT_EQ(std::vector<unsigned char>(buffer.begin(), buffer.begin() + 25),
             std::vector<unsigned char>(header, header + 25));
@@ -189,8 +189,8 @@ TEST_F(RTASChunkCallsTest, MissingProcessesAndBadBuffers)
     {"count, no process", mTable->GetNumChunks(-1, &count), kRTASNoSuchProcess},
     {"get into a fresh buffer, no process", mTable->GetChunk(process + 1, kTestPlugInID, fresh.data(), kRecordSize),
      kRTASNoSuchProcess},
-    {"set, no process, another maker ID", mTable->SetChunk(process + 1, kTestPlugInID, otherMaker.data(), kRecordSize),
-     kRTASBadChunk},
+    {"set, no process, another maker ID",
+     mTable->SetChunk(process + 1, kTestPlugInID, otherMaker.data(), kRecordSize), kRTASBadChunk},
     {"set, no process, another plug-in ID",
      mTable->SetChunk(process + 1, kTestPlugInID, otherPlugIn.data(), kRecordSize), kRTASBadChunk},
     {"compare, no process, another maker ID", mTable->CompareActiveChunk(-1, otherMaker.data(), kRecordSize, &equal),

@@ -28,9 +28,9 @@ bool OtherThreadCanEnter(CProcessGroup& group)
 // Every mouse and key entry once, with the same point and modifiers.
 std::vector<RTASResult> AllInput(const RTASHostInterface& t, int32_t p, uint32_t modifiers)
 {
-  return {t.EditorMouseDown(p, 1, 2, modifiers),        t.EditorMouseUp(p, 1, 2, modifiers),
-          t.EditorMouseDrag(p, 1, 2, modifiers),        t.EditorMouseDoubleClick(p, 1, 2, modifiers),
-          t.EditorMouseWheel(p, 1, 2, modifiers, 3),    t.EditorKeyDown(p, 1, 2, RTAS_KEY_ESCAPE)};
+  return {t.EditorMouseDown(p, 1, 2, modifiers),     t.EditorMouseUp(p, 1, 2, modifiers),
+          t.EditorMouseDrag(p, 1, 2, modifiers),     t.EditorMouseDoubleClick(p, 1, 2, modifiers),
+          t.EditorMouseWheel(p, 1, 2, modifiers, 3), t.EditorKeyDown(p, 1, 2, RTAS_KEY_ESCAPE)};
 }
 
 // Every editor entry once, on a process that may have no editor.
@@ -80,9 +80,9 @@ TEST_F(RTASEditorCallsTest, SizeAndWindow)
   EXPECT_EQ(mTable->CloseEditor(process), kRTASNoError);
   for (RTASResult r : AllInput(*mTable, process, 0)) EXPECT_EQ(r, kRTASWrongState);
   const std::vector<SEvent> expected = {
-    {"open", 0, 0, 0, 0}, {"open", 0, 0, 0, 0},   {"down", 1, 2, 0, 0},
-    {"up", 1, 2, 0, 0},   {"drag", 1, 2, 0, 0},   {"double", 1, 2, 0, 0},
-    {"wheel", 1, 2, 0, 3}, {"key", 1, 2, 0, RTAS_KEY_ESCAPE}, {"close", 0, 0, 0, 0},
+    {"open", 0, 0, 0, 0},  {"open", 0, 0, 0, 0},   {"down", 1, 2, 0, 0},  {"up", 1, 2, 0, 0},
+    {"drag", 1, 2, 0, 0},  {"double", 1, 2, 0, 0}, {"wheel", 1, 2, 0, 3}, {"key", 1, 2, 0, RTAS_KEY_ESCAPE},
+    {"close", 0, 0, 0, 0},
   };
   EXPECT_EQ(editor.mEvents, expected);
 }
@@ -103,12 +103,9 @@ TEST_F(RTASEditorCallsTest, InputReachesTheEditorAsGiven)
   EXPECT_EQ(mTable->EditorMouseWheel(process, 4, 2, kRTASModControl, -2), kRTASNoError);
   EXPECT_EQ(mTable->EditorMouseWheel(process, 4, 2, kAllModifiers, 0), kRTASNoError);
   const std::vector<SEvent> expected = {
-    {"down", 3, 1, kRTASModLeft, 0},
-    {"drag", -40, 900, kRTASModLeft | kRTASModShift, 0},
-    {"up", -41, 901, kRTASModLeft, 0},
-    {"double", 0, 0, kRTASModRight | kRTASModAlt, 0},
-    {"wheel", 4, 2, kRTASModControl, -2},
-    {"wheel", 4, 2, kAllModifiers, 0},
+    {"down", 3, 1, kRTASModLeft, 0},      {"drag", -40, 900, kRTASModLeft | kRTASModShift, 0},
+    {"up", -41, 901, kRTASModLeft, 0},    {"double", 0, 0, kRTASModRight | kRTASModAlt, 0},
+    {"wheel", 4, 2, kRTASModControl, -2}, {"wheel", 4, 2, kAllModifiers, 0},
   };
   EXPECT_EQ(editor.mEvents, expected);
 
@@ -169,12 +166,21 @@ TEST_F(RTASEditorCallsTest, PixelsOfAnAreaOrOfTheWholeEditor)
   EXPECT_EQ(mTable->GetEditorPixels(process, &corner, buffer.data(), 1), 1);
   EXPECT_EQ(buffer[0], 0xFF000024u);
 
-  struct Case { const char* what; RTASRect area; int32_t maxPixels; };
+  struct Case
+  {
+    const char* what;
+    RTASRect area;
+    int32_t maxPixels;
+  };
   const Case refused[] = {
-    {"left of the editor", {-1, 0, 2, 2}, 20},    {"above it", {0, -1, 2, 2}, 20},
-    {"past its right edge", {3, 0, 6, 1}, 20},   {"below it", {0, 2, 1, 4}, 20},
-    {"empty", {2, 1, 2, 3}, 20},                 {"upside down", {0, 2, 3, 1}, 20},
-    {"buffer one short", {0, 0, 5, 3}, 14},      {"negative buffer", {0, 0, 1, 1}, -1},
+    {"left of the editor", {-1, 0, 2, 2}, 20},
+    {"above it", {0, -1, 2, 2}, 20},
+    {"past its right edge", {3, 0, 6, 1}, 20},
+    {"below it", {0, 2, 1, 4}, 20},
+    {"empty", {2, 1, 2, 3}, 20},
+    {"upside down", {0, 2, 3, 1}, 20},
+    {"buffer one short", {0, 0, 5, 3}, 14},
+    {"negative buffer", {0, 0, 1, 1}, -1},
   };
   buffer.assign(20, 7u);
   for (const Case& c : refused)

@@ -139,8 +139,8 @@ TEST_F(RTASHostInterfaceTest, AnswersEffectTypeQueries)
     int32_t selector;
     int32_t answer;
   } gestalts[] = {
-    {0, 14, 1}, {RTAS_NO_EFFECT_TYPE, 14, 1}, {0, 8, 1}, {0, 48, 1}, {0, 55, 1},
-    {0, 32, 6}, {RTAS_NO_EFFECT_TYPE, 8, 0}, {0, 99, 0},
+    {0, 14, 1}, {RTAS_NO_EFFECT_TYPE, 14, 1}, {0, 8, 1},  {0, 48, 1}, {0, 55, 1},
+    {0, 32, 6}, {RTAS_NO_EFFECT_TYPE, 8, 0},  {0, 99, 0},
   };
   for (const auto& g : gestalts)
   {

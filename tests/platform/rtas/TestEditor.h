@@ -32,11 +32,11 @@ public:
   std::function<void()> mOnEvent; // runs inside each mouse, key and idle call, when set
 
   bool mOpen = false;
-  bool mKeyUsed = false;          // KeyDown's answer
-  bool mDrawSomething = false;    // Idle's answer
-  RTASRect mDrawn{1, 0, 4, 2};    // what Idle reports when it draws
-  bool mHasPixels = true;         // GetPixels gives null when false
-  std::vector<uint32_t> mPixels;  // pixel (x, y) is 0xFF000000 + 16 * y + x
+  bool mKeyUsed = false;         // KeyDown's answer
+  bool mDrawSomething = false;   // Idle's answer
+  RTASRect mDrawn{1, 0, 4, 2};   // what Idle reports when it draws
+  bool mHasPixels = true;        // GetPixels gives null when false
+  std::vector<uint32_t> mPixels; // pixel (x, y) is 0xFF000000 + 16 * y + x
 
   int32_t GetWidth() const override { return kWidth; }
   int32_t GetHeight() const override { return kHeight; }

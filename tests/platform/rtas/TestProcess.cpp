@@ -115,7 +115,7 @@ RTASResult TestProcess::CompareActiveChunk(const SFicPlugInChunk* chunk, long da
     return kRTASBadChunk;
   }
   *isEqual = static_cast<std::size_t>(dataLength) == mState.size() &&
-             std::memcmp(ChunkData(chunk), mState.data(), mState.size()) == 0;
+    std::memcmp(ChunkData(chunk), mState.data(), mState.size()) == 0;
   return kRTASNoError;
 }
 

@@ -68,14 +68,14 @@ public:
   std::vector<SChange> mChanges; // host changes, in order
 
   std::vector<unsigned char> mState{1, 2, 3, 4, 5, 6, 7, 8}; // the data of chunk 'zkvp'
-  long mLastDataLength = -1;                                // as handed to SetChunk or CompareActiveChunk
+  long mLastDataLength = -1;                                 // as handed to SetChunk or CompareActiveChunk
 
   struct SSlice
   {
     long frames;
     bool bypassed;
   };
-  std::vector<SSlice> mSlices;    // rendered slices, in order
+  std::vector<SSlice> mSlices;     // rendered slices, in order
   std::function<void()> mOnRender; // runs inside each slice, when set
 
   std::unique_ptr<TestEditor> mEditor; // none unless a test gives it one

@@ -41,7 +41,8 @@ void Load(WDL_ConvolutionEngine_Div& engine, const std::vector<float>& taps)
 
 // Feeds `x` in blocks of the given lengths (cycled until the input runs out) the way
 // the chain does, and collects the output; every block must come back whole.
-std::vector<float> Stream(WDL_ConvolutionEngine_Div& engine, const std::vector<float>& x, const std::vector<int>& blocks)
+std::vector<float> Stream(WDL_ConvolutionEngine_Div& engine, const std::vector<float>& x,
+                          const std::vector<int>& blocks)
 {
   std::vector<float> y;
   std::vector<float> block;
@@ -109,8 +110,8 @@ void ExpectConvolution(const std::vector<float>& h, const std::vector<float>& x,
 // every size, and a few in between.
 std::vector<int> EdgeLengths()
 {
-  std::vector<int> lengths = {1, 2, 17, ZeroLatencyConvolver::kHeadLength - 1, ZeroLatencyConvolver::kHeadLength,
-                              300, 512, 700, 5000};
+  std::vector<int> lengths = {
+    1, 2, 17, ZeroLatencyConvolver::kHeadLength - 1, ZeroLatencyConvolver::kHeadLength, 300, 512, 700, 5000};
   for (int p = ZeroLatencyConvolver::kHeadLength; p <= ZeroLatencyConvolver::kMaxPartition; p *= 2)
     for (int n : {p + 1, 2 * p - 1, 2 * p, 2 * p + 1, 3 * p + 1}) lengths.push_back(n);
   std::sort(lengths.begin(), lengths.end());
@@ -445,8 +446,13 @@ TEST(ConvolutionEngine, SplittingChangesOnlyRoundingAndTheSameCallsGiveTheSameBi
     const char* name;
     std::vector<int> blocks;
   };
-  const Split splits[] = {{"32", {32}}, {"64", {64}}, {"256", {256}}, {"1024", {1024}}, {"1000", {1000}},
-                          {"alternating", {1, 1024, 33, 512, 64, 700, 4096, 63}}, {"random 1..1024", random}};
+  const Split splits[] = {{"32", {32}},
+                          {"64", {64}},
+                          {"256", {256}},
+                          {"1024", {1024}},
+                          {"1000", {1000}},
+                          {"alternating", {1, 1024, 33, 512, 64, 700, 4096, 63}},
+                          {"random 1..1024", random}};
   WDL_ConvolutionEngine_Div one;
   Load(one, h);
   const std::vector<float> bySample = Stream(one, x, {1});
