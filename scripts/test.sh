@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every
-# test: once in a release build, once under AddressSanitizer and UndefinedBehaviorSanitizer;
+# Installs what is missing, checks the sources' formatting, builds everything with
+# warnings as errors and runs every test: once in a release build, once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then every test program that starts threads (label "threads") under ThreadSanitizer,
 # and each fuzzer briefly (the seed corpora also run as ordinary tests in both builds).
 # JOBS sets how many compilers and tests run at once (default: every CPU).
@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=${JOBS:-$(nproc)}
+
+echo "== formatting"
+bash scripts/format.sh --check
 
 build() { # build-dir, extra cmake arguments...
   local dir=$1
