@@ -1,7 +1,7 @@
 // The whole plug-in as a host runs it (the built bundle, dlopen, RenderAudio of the C
 // interface: float conversion and the plug-in mutex included) against gx_amp of
-// guitarix-lv2 run by our own small lilv host; the cost of Change (both engines
-// rebuilt, through a "Preamp" control change); the resident memory of one instance;
+// guitarix-lv2 run by our own small lilv host; the cost of Change (through "Preamp" and
+// "Cabinet" control changes); the resident memory of one instance;
 // and the chain's floor from the figures of FloorBench.cpp, with the chain against it.
 
 #include "BenchReport.h"
@@ -102,18 +102,25 @@ void GxAmp(benchmark::State& state)
 }
 #endif
 
-// One "Preamp" change: OnParamChange, then Change rebuilds both engines.
+// The value a change sets: "Preamp" goes back and forth between its two models, so the
+// preamp engine takes up the response it kept from before and the cabinet engine only
+// clears; "Cabinet" goes round its three, so the cabinet engine is rebuilt every time.
+int32_t NextChangeValue(bool cabinet, int i)
+{
+  if (!cabinet) return i % 2 ? INT32_MAX : INT32_MIN;
+  constexpr int32_t kCabinets[3] = {INT32_MIN, 0, INT32_MAX};
+  return kCabinets[i % 3];
+}
+
+// One change through the host control: OnParamChange, then Change reloads both engines.
 void Change(benchmark::State& state)
 {
+  const bool cabinet = state.range(0) != 0;
   bench::LoadedBundle& bundle = bench::LoadedBundle::Get();
   const int32_t process = bundle.NewInstance(true, kMaxBlock);
-  const int32_t preamp = bundle.Control(process, "Preamp");
-  bool second = false;
-  for (auto _ : state)
-  {
-    second = !second;
-    bundle.Api().SetControlValue(process, preamp, second ? INT32_MAX : INT32_MIN);
-  }
+  const int32_t control = bundle.Control(process, cabinet ? "Cabinet" : "Preamp");
+  int i = 0;
+  for (auto _ : state) bundle.Api().SetControlValue(process, control, NextChangeValue(cabinet, ++i));
   bundle.Api().FreeProcess(process);
 }
 
@@ -122,7 +129,7 @@ BENCHMARK(Plugin)->ArgName("block")->Arg(32)->Arg(1024)->Arg(0)->MeasureProcessC
 #ifdef DROSKAVEL_BENCH_GXAMP
 BENCHMARK(GxAmp)->ArgName("block")->Arg(32)->Arg(1024)->Arg(0)->MeasureProcessCPUTime();
 #endif
-BENCHMARK(Change)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(Change)->ArgName("cabinet")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 long ResidentBytes()
 {
@@ -164,18 +171,19 @@ Footprint ResidentPerInstance()
           static_cast<double>(mappedAfter - mappedBefore) / kInstances};
 }
 
-// The slowest of many single changes, wall clock, in microseconds (a preemption in
-// between counts too: it is what a host waiting for the change would see).
+// The slowest of many single "Cabinet" changes (each rebuilds an engine), wall clock, in
+// microseconds (a preemption in between counts too: it is what a host waiting for the
+// change would see).
 double WorstChangeUs()
 {
   bench::LoadedBundle& bundle = bench::LoadedBundle::Get();
   const int32_t process = bundle.NewInstance(true, kMaxBlock);
-  const int32_t preamp = bundle.Control(process, "Preamp");
+  const int32_t cabinet = bundle.Control(process, "Cabinet");
   double worst = 0.0;
   for (int i = 0; i < 500; ++i)
   {
     const auto start = std::chrono::steady_clock::now();
-    bundle.Api().SetControlValue(process, preamp, i % 2 ? INT32_MAX : INT32_MIN);
+    bundle.Api().SetControlValue(process, cabinet, NextChangeValue(true, i + 1));
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     worst = std::max(worst, took.count());
   }
@@ -239,9 +247,11 @@ int main(int argc, char** argv)
               bench::Ratio(ours, floor).c_str());
 
   std::printf("\n== Change and memory\n");
-  std::printf("Change (\"Preamp\" set through the host control, both engines rebuilt): %s µs CPU mean, %s µs "
-              "worst of 500 (wall clock); one 32-frame block lasts 725 µs\n",
-              bench::Ns(report.IterationUs("Change")).c_str(), bench::Ns(worstChange).c_str());
+  std::printf("Change through the host control, CPU mean: \"Preamp\" back and forth (the preamp engine takes up the "
+              "response it kept, the cabinet engine clears) %s µs; \"Cabinet\" round its three (the cabinet engine "
+              "rebuilt) %s µs, worst of 500 %s µs (wall clock); one 32-frame block lasts 725 µs\n",
+              bench::Ns(report.IterationUs("Change/cabinet:0")).c_str(),
+              bench::Ns(report.IterationUs("Change/cabinet:1")).c_str(), bench::Ns(worstChange).c_str());
   std::printf("Resident memory per instance (100 instances, growth divided): %.0f KiB (target < 1024 KiB), of which "
               "%.0f KiB in large blocks mapped on their own (the editor's drawing surface), %.0f KiB the rest\n",
               footprint.resident / 1024.0, footprint.mapped / 1024.0,
