@@ -2,9 +2,9 @@
 // A call is cut into cells whose input it brings whole, each computed by overlap-save
 // at a partition size chosen from the call's length (from kHeadLength to the largest,
 // which is one transform of all the taps when the response is short enough), the very
-// first taps directly; what is
-// left of a call shorter than the smallest cell takes the short path: a direct head for
-// the first taps plus the rest of the response, computed one smallest partition ahead.
+// first taps directly; what is left of a call shorter than the smallest cell takes the
+// short path: a direct head for the first taps plus the rest of the response, computed
+// one smallest partition ahead.
 // All paths read one shared history of the input, so a call may take any of them
 // whatever the one before took. Outputs are the exact sums to float rounding; how a
 // stream is split into calls decides how each output is computed, so the same input
