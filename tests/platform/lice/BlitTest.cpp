@@ -136,6 +136,18 @@ struct ModeCase
   LICE_BlitMode mode;
   float weight;
 };
+const ModeCase kModes[] = {{LICE_BLIT_COPY, 1.0f}, {LICE_BLIT_BLEND, 1.0f}, {LICE_BLIT_BLEND, 0.5f}};
+
+// Test name: the case's name and the mode.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, ModeCase>>& info)
+{
+  const ModeCase& m = std::get<1>(info.param);
+  return std::string(std::get<0>(info.param).name) +
+    (m.mode == LICE_BLIT_COPY ? "_Copy"
+       : m.weight == 1.0f     ? "_Blend"
+                              : "_BlendHalf");
+}
 
 void PrintTo(const BlitCase& c, std::ostream* os)
 {
@@ -173,18 +185,8 @@ TEST_P(BlitClip, WritesExactlyTheVisiblePart)
   EXPECT_EQ(Pixels(out), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blit, BlitClip,
-                         ::testing::Combine(::testing::ValuesIn(kBlits),
-                                            ::testing::Values(ModeCase{LICE_BLIT_COPY, 1.0f},
-                                                              ModeCase{LICE_BLIT_BLEND, 1.0f},
-                                                              ModeCase{LICE_BLIT_BLEND, 0.5f})),
-                         [](const ::testing::TestParamInfo<std::tuple<BlitCase, ModeCase>>& info) {
-                           const ModeCase& m = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) +
-                             (m.mode == LICE_BLIT_COPY ? "_Copy"
-                                : m.weight == 1.0f     ? "_Blend"
-                                                       : "_BlendHalf");
-                         });
+INSTANTIATE_TEST_SUITE_P(Blit, BlitClip, ::testing::Combine(::testing::ValuesIn(kBlits), ::testing::ValuesIn(kModes)),
+                         CaseName<BlitCase>);
 
 TEST(Blit, NullOrSameBitmapDrawsNothing)
 {
@@ -274,17 +276,7 @@ TEST_P(RectClip, FillAndOutlineWriteExactlyTheVisiblePart)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rect, RectClip,
-                         ::testing::Combine(::testing::ValuesIn(kRects),
-                                            ::testing::Values(ModeCase{LICE_BLIT_COPY, 1.0f},
-                                                              ModeCase{LICE_BLIT_BLEND, 1.0f},
-                                                              ModeCase{LICE_BLIT_BLEND, 0.5f})),
-                         [](const ::testing::TestParamInfo<std::tuple<RectCase, ModeCase>>& info) {
-                           const ModeCase& m = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) +
-                             (m.mode == LICE_BLIT_COPY ? "_Copy"
-                                : m.weight == 1.0f     ? "_Blend"
-                                                       : "_BlendHalf");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rect, RectClip, ::testing::Combine(::testing::ValuesIn(kRects), ::testing::ValuesIn(kModes)),
+                         CaseName<RectCase>);
 
 } // namespace
